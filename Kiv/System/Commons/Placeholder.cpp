@@ -1,0 +1,3 @@
+// Placeholder until the first sources of this library land.
+int KivVePlaceholder();
+int KivCommonsPlaceholder() { return KivVePlaceholder(); }

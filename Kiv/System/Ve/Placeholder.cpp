@@ -1,0 +1,2 @@
+// Placeholder until the first sources of this library land.
+int KivVePlaceholder() { return 0; }

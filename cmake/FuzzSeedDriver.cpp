@@ -1,0 +1,40 @@
+// Runs a fuzz target over its seed corpus without libFuzzer, so that the
+// ordinary test build exercises every target on every run.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
+        return 2;
+    }
+    std::filesystem::path corpus(argv[1]);
+    if (!std::filesystem::is_directory(corpus))
+    {
+        std::fprintf(stderr, "corpus folder '%s' does not exist\n", argv[1]);
+        return 2;
+    }
+    int count = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(corpus))
+    {
+        if (!entry.is_regular_file())
+        {
+            continue;
+        }
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
+        ++count;
+    }
+    std::printf("%d seed inputs run\n", count);
+    return count > 0 ? 0 : 1;
+}
