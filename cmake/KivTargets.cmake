@@ -4,8 +4,9 @@
 #   Collects the .cpp/.c files of a deliverable's folder, without its Tests,
 #   Benchmarks and Fuzz folders and without the named sub-folders.
 # kiv_add_tests(<deliverable> [LIBS ...])
-#   One GoogleTest executable "<deliverable>.Tests" from Tests/*.cpp (or the
-#   folder's own Tests/CMakeLists.txt). Test suites named *SystemTest, *SlowTest
+#   One GoogleTest executable "<deliverable>.Tests" from Tests/*.cpp; test-only
+#   targets go in Tests/CMakeLists.txt (KIV_TEST_EXE names the executable there).
+#   Test suites named *SystemTest, *SlowTest
 #   and *NetnsTest get the labels system, slow and netns; all others unit.
 # kiv_add_benchmarks(<deliverable> [LIBS ...])
 #   One Google Benchmark executable "<deliverable>.Benchmarks" (Release only).
@@ -62,10 +63,6 @@ endfunction()
 function(kiv_add_tests deliverable)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   set(dir ${CMAKE_CURRENT_SOURCE_DIR}/Tests)
-  if(EXISTS ${dir}/CMakeLists.txt)
-    add_subdirectory(${dir})
-    return()
-  endif()
   file(GLOB _src CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(NOT _src)
     return()
@@ -78,7 +75,16 @@ function(kiv_add_tests deliverable)
   else()
     target_link_libraries(${exe} PRIVATE GTest::gtest_main GTest::gmock)
   endif()
-  target_link_libraries(${exe} PRIVATE ${deliverable} ${ARG_LIBS} Threads::Threads)
+  target_link_libraries(${exe} PRIVATE ${deliverable} ${ARG_LIBS} Threads::Threads ${CMAKE_DL_LIBS})
+  # Template statics that a program instantiates (Singleton<T>::pInstance) are
+  # shared with libraries loaded later only when the program exports them.
+  set_target_properties(${exe} PROPERTIES ENABLE_EXPORTS ON)
+  # Test-only libraries and programs (fixture components, probes, servers) are
+  # declared in Tests/CMakeLists.txt; it sees the test executable as KIV_TEST_EXE.
+  if(EXISTS ${dir}/CMakeLists.txt)
+    set(KIV_TEST_EXE ${exe})
+    add_subdirectory(${dir})
+  endif()
   _kiv_discover(${exe})
 endfunction()
 
