@@ -1,0 +1,100 @@
+#include "Kiv/System/Commons/Benchmarks/RatioReporter.hpp"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace Kiv::System::Commons::Benchmarks
+{
+
+namespace
+{
+
+struct Pair
+{
+    std::string name;
+    std::string ours;
+    std::string reference;
+};
+
+std::vector<Pair>& Pairs()
+{
+    static std::vector<Pair> pairs;
+    return pairs;
+}
+
+} // namespace
+
+bool RatioReporter::Register(const std::string& name, const std::string& ours, const std::string& reference)
+{
+    Pairs().push_back({name, ours, reference});
+    return true;
+}
+
+RatioReporter::RatioReporter()
+    : benchmark::ConsoleReporter(::isatty(STDOUT_FILENO) != 0 ? OO_Defaults : OO_Tabular)
+{
+}
+
+void RatioReporter::ReportRuns(const std::vector<Run>& runs)
+{
+    for (const Run& run : runs)
+    {
+        if (run.error_occurred)
+        {
+            continue;
+        }
+        Times& entry = this->times[run.run_name.str()];
+        if (run.run_type == Run::RT_Aggregate)
+        {
+            if (run.aggregate_name == "median")
+            {
+                entry.median = run.GetAdjustedRealTime();
+            }
+        }
+        else
+        {
+            entry.runs.push_back(run.GetAdjustedRealTime());
+        }
+    }
+    benchmark::ConsoleReporter::ReportRuns(runs);
+}
+
+double RatioReporter::MedianOf(const std::string& benchmark) const
+{
+    const auto found = this->times.find(benchmark);
+    if (found == this->times.end())
+    {
+        return -1.0;
+    }
+    if (found->second.median >= 0.0)
+    {
+        return found->second.median;
+    }
+    std::vector<double> runs = found->second.runs;
+    if (runs.empty())
+    {
+        return -1.0;
+    }
+    std::sort(runs.begin(), runs.end());
+    const std::size_t middle = runs.size() / 2;
+    return runs.size() % 2 == 1 ? runs[middle] : (runs[middle - 1] + runs[middle]) / 2.0;
+}
+
+void RatioReporter::PrintRatios() const
+{
+    for (const Pair& pair : Pairs())
+    {
+        const double ours = this->MedianOf(pair.ours);
+        const double reference = this->MedianOf(pair.reference);
+        if (ours < 0.0 || reference <= 0.0)
+        {
+            continue;
+        }
+        std::printf("RATIO %s %.3f\n", pair.name.c_str(), ours / reference);
+    }
+    std::fflush(stdout);
+}
+
+} // namespace Kiv::System::Commons::Benchmarks

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "Kiv/BasicString.hpp"
+#include "Kiv/Exception.hpp"
+#include "Kiv/System/Commons/CommonException.hpp"
+#include "Kiv/System/Commons/ExceptionTypeId.hpp"
+
+#include <memory>
+
+namespace Kiv::System::Commons
+{
+
+// A thread interrupted while it waited.
+class ThreadInterruptException : public CommonException
+{
+public:
+    // The message is String::Format(format, args...), also without arguments
+    // ("{{" gives "{"); a format error leaves as the root Kiv::Exception of the
+    // format-error handler.
+    template <class... Args>
+        requires(!Kiv::Impl::IsInnerExceptionArgument<Args...>)
+    [[gnu::noinline]] explicit ThreadInterruptException(const char* format, const Args&... args)
+        : CommonException(ExceptionTypeId::ThreadInterrupt, String::Format(format, args...), 0)
+    {
+    }
+
+    std::shared_ptr<Kiv::Exception> Clone() const override;
+};
+
+} // namespace Kiv::System::Commons

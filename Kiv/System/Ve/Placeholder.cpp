@@ -1,2 +1,0 @@
-// Placeholder until the first sources of this library land.
-int KivVePlaceholder() { return 0; }
