@@ -23,6 +23,13 @@ namespace Kiv::System::Ve::Internal::Linux
 namespace
 {
 
+// Devices, pipes and sockets have no storage to flush: fsync answers EINVAL
+// (EROFS on some special files). That is not a failure to keep data.
+bool NothingToSynchronize(int error)
+{
+    return error == EINVAL || error == EROFS;
+}
+
 constexpr const char* ObjectName = "FileServiceBase";
 constexpr const char* NoStream = "{0}: this->pFile == nullptr";
 
@@ -238,7 +245,7 @@ void FileService::Close()
             this->CloseStream();
             throw Exceptions::VeException("{0}: Could not determine filedescriptor to stream.", "Close");
         }
-        if (fsync(descriptor) != 0)
+        if (fsync(descriptor) != 0 && !NothingToSynchronize(errno))
         {
             const int error = errno;
             this->CloseStream();
@@ -274,7 +281,7 @@ void FileService::Sync(const Kiv::String& path)
         throw Exceptions::VeException("{0}: Could not determine filedescriptor to file '{1}'. Error {2}.", "Sync",
                                       path, ErrorText(error));
     }
-    if (fsync(descriptor) != 0)
+    if (fsync(descriptor) != 0 && !NothingToSynchronize(errno))
     {
         const int error = errno;
         ::close(descriptor);

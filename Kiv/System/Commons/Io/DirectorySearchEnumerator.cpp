@@ -1,0 +1,77 @@
+#include "Kiv/System/Commons/Io/DirectorySearchEnumerator.hpp"
+
+#include "Kiv/System/Commons/Diagnostics/Logging/LogFormat.hpp"
+#include "Kiv/System/Commons/Diagnostics/Logging/LogLevel.hpp"
+#include "Kiv/System/Commons/Io/Internal/DirectoryWalk.hpp"
+
+#include <boost/system/error_code.hpp>
+
+#include <string>
+#include <string_view>
+
+namespace Kiv::System::Commons::Io
+{
+
+template <class Iterator>
+Directory::SearchEnumerator<Iterator>::SearchEnumerator(
+    const String& path, const String& pattern, bool includeFiles, bool includeDirectories, bool& failed)
+    : pattern(std::string_view(pattern.CStr()))
+    , includeFiles(includeFiles)
+    , includeDirectories(includeDirectories)
+{
+    boost::system::error_code errorCode;
+    this->iterator.Open(std::string(path.CStr()), errorCode);
+    failed = static_cast<bool>(errorCode);
+    if (failed)
+    {
+        Diagnostics::Logging::LogFormat(
+            Diagnostics::Logging::LogLevel::Warning, "{}: {}", "SearchEnumerator", errorCode.message());
+    }
+}
+
+template <class Iterator>
+bool Directory::SearchEnumerator<Iterator>::MoveNext()
+{
+    return Internal::MoveToNextEntry(this->iterator, this->started, this->includeFiles, this->includeDirectories,
+        [this](std::string_view name) { return this->pattern.Matches(name); });
+}
+
+template <class Iterator>
+String Directory::SearchEnumerator<Iterator>::GetCurrent()
+{
+    if (this->iterator.AtEnd())
+    {
+        return String::Empty;
+    }
+    return String(this->iterator.GetPath());
+}
+
+template <class Iterator>
+String Directory::SearchEnumerator<Iterator>::NormalizeSearchPattern(const String& pattern)
+{
+    std::string expression;
+    for (const char c : std::string_view(pattern.CStr()))
+    {
+        switch (c)
+        {
+        case '.':
+            expression += "\\.";
+            break;
+        case '*':
+            expression += ".*";
+            break;
+        case '?':
+            expression += ".?";
+            break;
+        default:
+            expression += c;
+            break;
+        }
+    }
+    return String(expression);
+}
+
+template class Directory::SearchEnumerator<Internal::FlatDirectoryIterator>;
+template class Directory::SearchEnumerator<Internal::RecursiveDirectoryIterator>;
+
+} // namespace Kiv::System::Commons::Io
