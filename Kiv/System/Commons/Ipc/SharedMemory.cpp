@@ -1,0 +1,123 @@
+#include "Kiv/System/Commons/Ipc/SharedMemory.hpp"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <boost/interprocess/creation_tags.hpp>
+#include <boost/interprocess/errors.hpp>
+#include <boost/interprocess/exceptions.hpp>
+#include <boost/interprocess/permissions.hpp>
+#include <boost/interprocess/shared_memory_object.hpp>
+
+#include <cerrno>
+#include <string>
+#include <utility>
+
+#include "Kiv/System/Commons/ArgumentNullException.hpp"
+
+namespace Kiv::System::Commons::Ipc
+{
+
+namespace
+{
+
+namespace bip = boost::interprocess;
+
+// The segment vanished between a failed creation and the opening each time
+// (another process removed it meanwhile); more tries than that are a fault.
+constexpr int openOrCreateAttempts = 100;
+
+std::string WithLeadingSlash(const char* name)
+{
+    return name[0] == '/' ? std::string(name) : "/" + std::string(name);
+}
+
+} // namespace
+
+SharedMemory::SharedMemory(const char* name, std::uint32_t size)
+{
+    if (name == nullptr)
+    {
+        throw ArgumentNullException(ArgumentNullException::defaultMessage, "name");
+    }
+    this->name = name;
+    // Built into a temporary first: a failure leaves nothing mapped.
+    ManagedSegment opened = OpenOrCreate(name, size);
+    this->segment.swap(opened);
+}
+
+SharedMemory::~SharedMemory() = default;
+
+SharedMemory::ManagedSegment SharedMemory::OpenOrCreate(const char* name, std::uint32_t size)
+{
+    // Creation and opening are tried apart (as the library's open-or-create
+    // does inside) so that a segment this process created is known and its
+    // rights can be checked.
+    for (int attempt = 1;; ++attempt)
+    {
+        try
+        {
+            ManagedSegment created(bip::create_only, name, size, nullptr, bip::permissions(CreatedSegmentMode));
+            RestrictAccess(name);
+            return created;
+        }
+        catch (const bip::interprocess_exception& e)
+        {
+            if (e.get_error_code() != bip::already_exists_error)
+            {
+                throw;
+            }
+        }
+        try
+        {
+            return ManagedSegment(bip::open_only, name);
+        }
+        catch (const bip::interprocess_exception& e)
+        {
+            if (e.get_error_code() != bip::not_found_error || attempt >= openOrCreateAttempts)
+            {
+                throw;
+            }
+        }
+    }
+}
+
+void SharedMemory::RestrictAccess(const char* name)
+{
+    // The library sets the rights after creating the object, independent of
+    // the umask, but does not check the result: a segment left open to other
+    // users must not be used.
+    const std::string objectName = WithLeadingSlash(name);
+    const int descriptor = ::shm_open(objectName.c_str(), O_RDONLY, 0);
+    int error = 0;
+    if (descriptor < 0)
+    {
+        error = errno;
+    }
+    else
+    {
+        struct stat status
+        {
+        };
+        if (::fstat(descriptor, &status) != 0)
+        {
+            error = errno;
+        }
+        else if ((status.st_mode & 07777) != CreatedSegmentMode && ::fchmod(descriptor, CreatedSegmentMode) != 0)
+        {
+            error = errno;
+        }
+        ::close(descriptor);
+    }
+    if (error != 0)
+    {
+        // Nobody may use a segment whose rights are unknown; it was created
+        // here, so it is removed again.
+        bip::shared_memory_object::remove(name);
+        throw bip::interprocess_exception(bip::error_info(error));
+    }
+}
+
+} // namespace Kiv::System::Commons::Ipc
