@@ -1,0 +1,80 @@
+#include "Kiv/System/Commons/Threading/WorkerThread.hpp"
+
+#include "Kiv/System/Commons/InvalidOperationException.hpp"
+#include "Kiv/System/Commons/Runtime/StackTrace.hpp"
+#include "Kiv/System/Commons/Threading/ThreadSettings.hpp"
+
+namespace Kiv::System::Commons::Threading
+{
+
+namespace
+{
+
+ThreadSettings NamedSettings(const Kiv::String& name)
+{
+    ThreadSettings settings;
+    settings.Name = name;
+    return settings;
+}
+
+} // namespace
+
+WorkerThread::WorkerThread(const Work& work, std::uint32_t idleTimeMs, const Kiv::String& name)
+    : Thread(Runner(&WorkerThread::RunInternal), this, NamedSettings(name)),
+      work(work),
+      stopRequested(false),
+      isRunning(false),
+      idleTime(idleTimeMs)
+{
+    Runtime::StackTrace::KeepFrame();
+}
+
+WorkerThread::~WorkerThread()
+{
+    this->stopRequested = true;
+    this->RequestInterrupt();
+    this->WaitForRunToEnd();
+}
+
+void WorkerThread::Start()
+{
+    if (this->isRunning.exchange(true))
+    {
+        throw InvalidOperationException("WorkerThread is already running.");
+    }
+    this->stopRequested = false;
+    try
+    {
+        Thread::Start();
+    }
+    catch (...)
+    {
+        this->isRunning = false;
+        throw;
+    }
+}
+
+void WorkerThread::Stop()
+{
+    this->stopRequested = true;
+    // Ends a pause, or an event wait inside the work, with
+    // ThreadInterruptException, which the thread takes as the end of the run.
+    this->RequestInterrupt();
+    if (this->IsJoinable())
+    {
+        this->Join();
+    }
+    this->isRunning = false;
+}
+
+void WorkerThread::RunInternal(void* argument)
+{
+    WorkerThread* const self = static_cast<WorkerThread*>(argument);
+    while (!self->stopRequested)
+    {
+        self->work();
+        Thread::Sleep(self->idleTime);
+    }
+}
+
+} // namespace Kiv::System::Commons::Threading
