@@ -24,6 +24,17 @@ bool BenchmarkSummary::Median(const std::string& key, double& median)
     return true;
 }
 
+void BenchmarkSummary::PrintRatio(std::ostream& out, const char* name, const std::string& ours,
+                                  const std::string& reference)
+{
+    double oursValue = 0;
+    double referenceValue = 0;
+    if (Median(ours, oursValue) && Median(reference, referenceValue) && referenceValue > 0)
+    {
+        out << "RATIO " << name << ' ' << oursValue / referenceValue << '\n';
+    }
+}
+
 bool BenchmarkSummary::AddPrinter(Printer printer)
 {
     Printers().push_back(std::move(printer));

@@ -21,6 +21,10 @@ public:
     static void Record(const std::string& key, double value);
     // The median of the recorded values; false when there are none.
     static bool Median(const std::string& key, double& median);
+    // "RATIO <name> <ours/reference>" from the medians of the two keys;
+    // nothing when either has no values or the reference is not positive.
+    static void PrintRatio(std::ostream& out, const char* name, const std::string& ours,
+                           const std::string& reference);
     // Registered by a benchmark file from a static initialiser.
     static bool AddPrinter(Printer printer);
     static void Print(std::ostream& out);

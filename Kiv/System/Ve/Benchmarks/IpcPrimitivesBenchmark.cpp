@@ -17,9 +17,8 @@
 #include <new>
 #include <string>
 
-#include "Kiv/AppDomain.hpp"
-#include "Kiv/Singleton.hpp"
 #include "Kiv/System/Ve/Benchmarks/BenchmarkSummary.hpp"
+#include "Kiv/System/Ve/Benchmarks/OsLayer.hpp"
 #include "Kiv/System/Ve/IMessageQueueService.hpp"
 #include "Kiv/System/Ve/Internal/Linux/IpcMutexService.hpp"
 #include "Kiv/System/Ve/Internal/Linux/TimeoutConversion.hpp"
@@ -30,41 +29,12 @@ namespace
 
 using Kiv::System::Ve::IMessageQueueService;
 using Kiv::System::Ve::Benchmarks::BenchmarkSummary;
+using Kiv::System::Ve::Benchmarks::OsLayer;
 using Kiv::System::Ve::Internal::Linux::IpcMutexService;
 using Kiv::System::Ve::Internal::Linux::TimeoutConversion;
 
 constexpr std::uint32_t MessageSize = 64;
 constexpr std::uint32_t TimeoutMs = 1000;
-
-// The application domain and the service factory for one benchmark run.
-class OsLayer
-{
-public:
-    OsLayer()
-    {
-        if (!Kiv::Singleton<Kiv::AppDomain>::IsCreated())
-        {
-            Kiv::Singleton<Kiv::AppDomain>::CreateInstance();
-            this->ownsAppDomain = true;
-        }
-        Kiv::System::Ve::Internal::ServiceFactory::CreateServiceFactory();
-    }
-
-    ~OsLayer()
-    {
-        Kiv::System::Ve::Internal::ServiceFactory::DisposeServiceFactory();
-        if (this->ownsAppDomain)
-        {
-            Kiv::Singleton<Kiv::AppDomain>::DisposeInstance();
-        }
-    }
-
-    OsLayer(const OsLayer&) = delete;
-    OsLayer& operator=(const OsLayer&) = delete;
-
-private:
-    bool ownsAppDomain = false;
-};
 
 std::string QueueName()
 {
@@ -202,21 +172,10 @@ void BM_RawMessageQueueRoundTrip(benchmark::State& state)
 BENCHMARK_TEMPLATE(BM_RawMessageQueueRoundTrip, false)->Repetitions(5);
 BENCHMARK_TEMPLATE(BM_RawMessageQueueRoundTrip, true)->Repetitions(5);
 
-void PrintRatio(std::ostream& out, const char* name, const char* ours, const char* reference)
-{
-    double oursValue = 0;
-    double referenceValue = 0;
-    if (BenchmarkSummary::Median(ours, oursValue) && BenchmarkSummary::Median(reference, referenceValue) &&
-        referenceValue > 0)
-    {
-        out << "RATIO " << name << ' ' << oursValue / referenceValue << '\n';
-    }
-}
-
 const bool summaryRegistered = BenchmarkSummary::AddPrinter([](std::ostream& out) {
-    PrintRatio(out, "ipc_mutex_lock_unlock", "ipc_mutex_ours", "ipc_mutex_raw");
-    PrintRatio(out, "message_queue_round_trip", "mq_ours", "mq_raw");
-    PrintRatio(out, "message_queue_timed_round_trip", "mq_timed_ours", "mq_timed_raw");
+    BenchmarkSummary::PrintRatio(out, "ipc_mutex_lock_unlock", "ipc_mutex_ours", "ipc_mutex_raw");
+    BenchmarkSummary::PrintRatio(out, "message_queue_round_trip", "mq_ours", "mq_raw");
+    BenchmarkSummary::PrintRatio(out, "message_queue_timed_round_trip", "mq_timed_ours", "mq_timed_raw");
 });
 
 } // namespace

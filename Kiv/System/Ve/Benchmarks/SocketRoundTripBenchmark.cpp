@@ -22,9 +22,8 @@
 #include <string>
 #include <thread>
 
-#include "Kiv/AppDomain.hpp"
-#include "Kiv/Singleton.hpp"
 #include "Kiv/System/Ve/Benchmarks/BenchmarkSummary.hpp"
+#include "Kiv/System/Ve/Benchmarks/OsLayer.hpp"
 #include "Kiv/System/Ve/ISocketService.hpp"
 #include "Kiv/System/Ve/Internal/ServiceFactory.hpp"
 
@@ -33,6 +32,7 @@ namespace
 
 using Kiv::System::Ve::ISocketService;
 using Kiv::System::Ve::Benchmarks::BenchmarkSummary;
+using Kiv::System::Ve::Benchmarks::OsLayer;
 using Kiv::System::Ve::Internal::ServiceFactory;
 using SocketPointer = std::unique_ptr<ISocketService>;
 using SocketError = ISocketService::SocketError;
@@ -40,36 +40,6 @@ using SocketError = ISocketService::SocketError;
 constexpr std::size_t MessageSize = 64;
 constexpr int Iterations = 20000;
 constexpr int Repetitions = 7;
-
-// The application domain and the service factory for one benchmark run.
-class OsLayer
-{
-public:
-    OsLayer()
-    {
-        if (!Kiv::Singleton<Kiv::AppDomain>::IsCreated())
-        {
-            Kiv::Singleton<Kiv::AppDomain>::CreateInstance();
-            this->ownsAppDomain = true;
-        }
-        ServiceFactory::CreateServiceFactory();
-    }
-
-    ~OsLayer()
-    {
-        ServiceFactory::DisposeServiceFactory();
-        if (this->ownsAppDomain)
-        {
-            Kiv::Singleton<Kiv::AppDomain>::DisposeInstance();
-        }
-    }
-
-    OsLayer(const OsLayer&) = delete;
-    OsLayer& operator=(const OsLayer&) = delete;
-
-private:
-    bool ownsAppDomain = false;
-};
 
 std::string AbstractName(const char* tag)
 {

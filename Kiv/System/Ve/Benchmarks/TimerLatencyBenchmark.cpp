@@ -28,10 +28,9 @@
 #include <thread>
 #include <vector>
 
-#include "Kiv/AppDomain.hpp"
-#include "Kiv/Singleton.hpp"
 #include "Kiv/Exception.hpp"
 #include "Kiv/System/Ve/Benchmarks/BenchmarkSummary.hpp"
+#include "Kiv/System/Ve/Benchmarks/OsLayer.hpp"
 #include "Kiv/System/Ve/ITimerService.hpp"
 #include "Kiv/System/Ve/Internal/Linux/TimerService.hpp"
 #include "Kiv/System/Ve/Internal/ServiceFactory.hpp"
@@ -42,40 +41,11 @@ namespace
 {
 
 using Kiv::System::Ve::Benchmarks::BenchmarkSummary;
+using Kiv::System::Ve::Benchmarks::OsLayer;
 
 constexpr std::uint32_t IntervalUs = 1000;
 constexpr std::size_t Calls = 10000; // 10 s
 constexpr std::uint32_t Priority = 80;
-
-// The application domain and the service factory for one benchmark run.
-class OsLayer
-{
-public:
-    OsLayer()
-    {
-        if (!Kiv::Singleton<Kiv::AppDomain>::IsCreated())
-        {
-            Kiv::Singleton<Kiv::AppDomain>::CreateInstance();
-            this->ownsAppDomain = true;
-        }
-        Kiv::System::Ve::Internal::ServiceFactory::CreateServiceFactory();
-    }
-
-    ~OsLayer()
-    {
-        Kiv::System::Ve::Internal::ServiceFactory::DisposeServiceFactory();
-        if (this->ownsAppDomain)
-        {
-            Kiv::Singleton<Kiv::AppDomain>::DisposeInstance();
-        }
-    }
-
-    OsLayer(const OsLayer&) = delete;
-    OsLayer& operator=(const OsLayer&) = delete;
-
-private:
-    bool ownsAppDomain = false;
-};
 
 std::int64_t NowNs()
 {
@@ -297,17 +267,6 @@ void BM_Cyclictest(benchmark::State& state)
 }
 BENCHMARK(BM_Cyclictest)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void PrintRatio(std::ostream& out, const char* name, const char* ours, const char* theirs)
-{
-    double oursValue = 0;
-    double theirsValue = 0;
-    if (BenchmarkSummary::Median(ours, oursValue) && BenchmarkSummary::Median(theirs, theirsValue) &&
-        theirsValue > 0)
-    {
-        out << "RATIO " << name << ' ' << oursValue / theirsValue << '\n';
-    }
-}
-
 const bool summaryRegistered = BenchmarkSummary::AddPrinter([](std::ostream& out) {
     double p50 = 0;
     double p99 = 0;
@@ -324,9 +283,9 @@ const bool summaryRegistered = BenchmarkSummary::AddPrinter([](std::ostream& out
     {
         out << "cyclictest min/avg/max: " << min << '/' << avg << '/' << max << " us\n";
     }
-    PrintRatio(out, "timer_p99_vs_cyclictest_max", "timer_p99_us", "cyclictest_max_us");
-    PrintRatio(out, "timer_max_vs_cyclictest_max", "timer_max_us", "cyclictest_max_us");
-    PrintRatio(out, "timer_p50_vs_cyclictest_avg", "timer_p50_us", "cyclictest_avg_us");
+    BenchmarkSummary::PrintRatio(out, "timer_p99_vs_cyclictest_max", "timer_p99_us", "cyclictest_max_us");
+    BenchmarkSummary::PrintRatio(out, "timer_max_vs_cyclictest_max", "timer_max_us", "cyclictest_max_us");
+    BenchmarkSummary::PrintRatio(out, "timer_p50_vs_cyclictest_avg", "timer_p50_us", "cyclictest_avg_us");
 });
 
 } // namespace

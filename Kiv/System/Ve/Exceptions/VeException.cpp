@@ -1,13 +1,10 @@
 #include "Kiv/System/Ve/Exceptions/VeException.hpp"
 
-#include <dlfcn.h>
 #include <execinfo.h>
 
-#include <cstdlib>
-#include <memory>
 #include <typeinfo>
 
-#include "Kiv/RuntimeTypeInfo.hpp"
+#include "Kiv/System/Ve/Internal/Linux/StackFrameText.hpp"
 #include "Kiv/TypeName.hpp"
 
 namespace Kiv::System::Ve::Exceptions
@@ -35,25 +32,7 @@ void VeException::CreateStackTrace()
         return;
     }
 
-    std::unique_ptr<char*, decltype(&std::free)> symbols(backtrace_symbols(frames, count), &std::free);
-
-    Kiv::String trace;
-    // The first frame is this function itself.
-    for (int i = 1; i < count; ++i)
-    {
-        Dl_info info{};
-        if (dladdr(frames[i], &info) == 0)
-        {
-            break;
-        }
-        Kiv::String name = Kiv::RuntimeTypeInfo::DemangleSymbol(info.dli_sname);
-        if (name.empty() && symbols != nullptr)
-        {
-            name = symbols.get()[i];
-        }
-        trace += Kiv::String::Format("   at: {}\r\n", name);
-    }
-    this->stackTrace = std::move(trace);
+    this->stackTrace = Internal::Linux::StackFrameText::Format(frames, count);
 }
 
 Kiv::String VeException::Format(std::int32_t /*indentLevel*/, bool includeInnerExceptions) const

@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "Kiv/System/Ve/Exceptions/VeException.hpp"
+#include "Kiv/System/Ve/Internal/Linux/ConditionOperations.hpp"
 #include "Kiv/System/Ve/Internal/Linux/MutexService.hpp"
 #include "Kiv/System/Ve/Internal/Linux/TimeoutConversion.hpp"
 
@@ -27,22 +28,8 @@ ConditionVariableService::ConditionVariableService()
     : CondVariableServiceBase("CondVariableService", ServiceType::ConditionVariable, true)
 {
     pthread_condattr_t attributes;
-    if (pthread_condattr_init(&attributes) != 0)
-    {
-        throw Exceptions::VeException("Could not initialize condition variable attribute.");
-    }
-    // Time-outs on the monotonic clock: setting the wall clock must not
-    // shorten or stretch a wait.
-    if (pthread_condattr_setclock(&attributes, CLOCK_MONOTONIC) != 0)
-    {
-        pthread_condattr_destroy(&attributes);
-        throw Exceptions::VeException("Could not set MONOTONIC clock as reference for condition variable.");
-    }
-    if (pthread_condattr_setpshared(&attributes, PTHREAD_PROCESS_PRIVATE) != 0)
-    {
-        pthread_condattr_destroy(&attributes);
-        throw Exceptions::VeException("Could not mark event as process private only.");
-    }
+    ConditionOperations::InitMonotonicAttributes(attributes, PTHREAD_PROCESS_PRIVATE,
+                                                 "Could not mark event as process private only.");
     const int initResult = pthread_cond_init(&condition, &attributes);
     if (initResult != 0)
     {
@@ -75,40 +62,23 @@ void ConditionVariableService::Destroy()
     {
         return;
     }
-    const int result = pthread_cond_destroy(&condition);
-    if (result != 0)
-    {
-        throw Exceptions::VeException(ErrorText(result));
-    }
+    ConditionOperations::Destroy(condition);
     isInitialized = false;
 }
 
 void ConditionVariableService::NotifyOne()
 {
-    const int result = pthread_cond_signal(&condition);
-    if (result != 0)
-    {
-        throw Exceptions::VeException(ErrorText(result));
-    }
+    ConditionOperations::NotifyOne(condition);
 }
 
 void ConditionVariableService::NotifyAll()
 {
-    const int result = pthread_cond_broadcast(&condition);
-    if (result != 0)
-    {
-        throw Exceptions::VeException(ErrorText(result));
-    }
+    ConditionOperations::NotifyAll(condition);
 }
 
 void ConditionVariableService::WaitInternal(IMutexService& mutex)
 {
-    pthread_mutex_t* native = NativeMutexOf(mutex);
-    const int result = pthread_cond_wait(&condition, native);
-    if (result != 0)
-    {
-        throw Exceptions::VeException(ErrorText(result));
-    }
+    ConditionOperations::Wait(condition, *NativeMutexOf(mutex));
 }
 
 bool ConditionVariableService::WaitForInternal(IMutexService& mutex, std::uint32_t timeoutMs)
@@ -137,17 +107,7 @@ bool ConditionVariableService::WaitUntilInternal(IMutexService& mutex, Deadline 
 
 bool ConditionVariableService::WaitUntilInternal(IMutexService& mutex, const timespec& absoluteTime)
 {
-    pthread_mutex_t* native = NativeMutexOf(mutex);
-    const int result = pthread_cond_timedwait(&condition, native, &absoluteTime);
-    if (result == 0)
-    {
-        return true;
-    }
-    if (result == ETIMEDOUT)
-    {
-        return false;
-    }
-    throw Exceptions::VeException(ErrorText(result));
+    return ConditionOperations::WaitUntil(condition, *NativeMutexOf(mutex), absoluteTime);
 }
 
 } // namespace Kiv::System::Ve::Internal::Linux

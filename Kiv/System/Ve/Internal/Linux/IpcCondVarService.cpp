@@ -5,6 +5,7 @@
 
 #include "Kiv/BasicString.hpp"
 #include "Kiv/System/Ve/Exceptions/VeException.hpp"
+#include "Kiv/System/Ve/Internal/Linux/ConditionOperations.hpp"
 #include "Kiv/System/Ve/Internal/Linux/ErrorText.hpp"
 #include "Kiv/System/Ve/Internal/Linux/TimeoutConversion.hpp"
 
@@ -14,20 +15,8 @@ namespace Kiv::System::Ve::Internal::Linux
 IpcCondVarService::IpcCondVarService()
 {
     pthread_condattr_t attributes;
-    if (pthread_condattr_init(&attributes) != 0)
-    {
-        throw Exceptions::VeException("Could not initialize condition variable attribute.");
-    }
-    if (pthread_condattr_setclock(&attributes, CLOCK_MONOTONIC) != 0)
-    {
-        pthread_condattr_destroy(&attributes);
-        throw Exceptions::VeException("Could not set MONOTONIC clock as reference for condition variable.");
-    }
-    if (pthread_condattr_setpshared(&attributes, PTHREAD_PROCESS_SHARED) != 0)
-    {
-        pthread_condattr_destroy(&attributes);
-        throw Exceptions::VeException("Could not mark condition variable as shared between processes.");
-    }
+    ConditionOperations::InitMonotonicAttributes(attributes, PTHREAD_PROCESS_SHARED,
+                                                 "Could not mark condition variable as shared between processes.");
     const int result = pthread_cond_init(&condition, &attributes);
     // The condition variable keeps what it needs; the attribute object is only
     // the recipe.
@@ -40,54 +29,29 @@ IpcCondVarService::IpcCondVarService()
 
 void IpcCondVarService::Wait(IpcMutexService& mutex)
 {
-    const int result = pthread_cond_wait(&condition, mutex.GetNativeHandle());
-    if (result != 0)
-    {
-        throw Exceptions::VeException(ErrorText(result));
-    }
+    ConditionOperations::Wait(condition, *mutex.GetNativeHandle());
 }
 
 bool IpcCondVarService::WaitFor(IpcMutexService& mutex, std::uint32_t timeoutMs)
 {
     timespec deadline{};
     TimeoutConversion::Convert(timeoutMs, deadline, TimeoutConversion::ClockId::Monotonic);
-    const int result = pthread_cond_timedwait(&condition, mutex.GetNativeHandle(), &deadline);
-    if (result == 0)
-    {
-        return true;
-    }
-    if (result == ETIMEDOUT)
-    {
-        return false;
-    }
-    throw Exceptions::VeException(ErrorText(result));
+    return ConditionOperations::WaitUntil(condition, *mutex.GetNativeHandle(), deadline);
 }
 
 void IpcCondVarService::NotifyOne()
 {
-    const int result = pthread_cond_signal(&condition);
-    if (result != 0)
-    {
-        throw Exceptions::VeException(ErrorText(result));
-    }
+    ConditionOperations::NotifyOne(condition);
 }
 
 void IpcCondVarService::NotifyAll()
 {
-    const int result = pthread_cond_broadcast(&condition);
-    if (result != 0)
-    {
-        throw Exceptions::VeException(ErrorText(result));
-    }
+    ConditionOperations::NotifyAll(condition);
 }
 
 void IpcCondVarService::Destroy()
 {
-    const int result = pthread_cond_destroy(&condition);
-    if (result != 0)
-    {
-        throw Exceptions::VeException(ErrorText(result));
-    }
+    ConditionOperations::Destroy(condition);
 }
 
 } // namespace Kiv::System::Ve::Internal::Linux

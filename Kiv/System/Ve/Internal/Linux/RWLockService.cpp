@@ -8,44 +8,11 @@
 #include <iostream>
 
 #include "Kiv/System/Ve/Exceptions/VeException.hpp"
+#include "Kiv/System/Ve/Internal/Linux/ClockLockAnnotations.hpp"
 #include "Kiv/System/Ve/Internal/Linux/TimeoutConversion.hpp"
-
-#if defined(__SANITIZE_THREAD__)
-#include <sanitizer/tsan_interface.h>
-#endif
 
 namespace Kiv::System::Ve::Internal::Linux
 {
-
-namespace
-{
-
-// ThreadSanitizer does not intercept the clock-selecting timed locks: without
-// these annotations it would take the later unlock for one of an unlocked lock
-// and miss the ordering the lock gives.
-#if defined(__SANITIZE_THREAD__)
-unsigned TimedLockFlags(bool exclusive)
-{
-    return __tsan_mutex_try_lock | (exclusive ? 0U : __tsan_mutex_read_lock);
-}
-#endif
-
-void BeforeTimedAcquisition([[maybe_unused]] pthread_rwlock_t* lock, [[maybe_unused]] bool exclusive)
-{
-#if defined(__SANITIZE_THREAD__)
-    __tsan_mutex_pre_lock(lock, TimedLockFlags(exclusive));
-#endif
-}
-
-void AfterTimedAcquisition([[maybe_unused]] pthread_rwlock_t* lock, [[maybe_unused]] bool exclusive,
-                           [[maybe_unused]] bool acquired)
-{
-#if defined(__SANITIZE_THREAD__)
-    __tsan_mutex_post_lock(lock, TimedLockFlags(exclusive) | (acquired ? 0U : __tsan_mutex_try_lock_failed), 0);
-#endif
-}
-
-} // namespace
 
 RWLockService::RWLockService() : RWLockServiceBase("RWLockService", ServiceType::RWLockService, true)
 {
@@ -153,9 +120,9 @@ bool RWLockService::TimedAcquireReadLock(std::uint32_t timeoutMs)
 {
     timespec deadline{};
     TimeoutConversion::Convert(timeoutMs, deadline, TimeoutConversion::ClockId::Monotonic);
-    BeforeTimedAcquisition(&lock, false);
+    ClockLockAnnotations::BeforeTimedLock(&lock, true);
     const int result = pthread_rwlock_clockrdlock(&lock, CLOCK_MONOTONIC, &deadline);
-    AfterTimedAcquisition(&lock, false, result == 0);
+    ClockLockAnnotations::AfterTimedLock(&lock, true, result == 0);
     if (result == 0)
     {
         return true;
@@ -172,9 +139,9 @@ bool RWLockService::TimedAcquireWriteLock(std::uint32_t timeoutMs)
 {
     timespec deadline{};
     TimeoutConversion::Convert(timeoutMs, deadline, TimeoutConversion::ClockId::Monotonic);
-    BeforeTimedAcquisition(&lock, true);
+    ClockLockAnnotations::BeforeTimedLock(&lock, false);
     const int result = pthread_rwlock_clockwrlock(&lock, CLOCK_MONOTONIC, &deadline);
-    AfterTimedAcquisition(&lock, true, result == 0);
+    ClockLockAnnotations::AfterTimedLock(&lock, false, result == 0);
     if (result == 0)
     {
         return true;

@@ -1,6 +1,5 @@
 #include "Kiv/System/Ve/Internal/Linux/SignalHandlerService.hpp"
 
-#include <dlfcn.h>
 #include <execinfo.h>
 #include <pthread.h>
 #include <semaphore.h>
@@ -11,12 +10,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <mutex>
 
-#include "Kiv/RuntimeTypeInfo.hpp"
 #include "Kiv/System/Ve/Exceptions/VeException.hpp"
 #include "Kiv/System/Ve/Internal/Linux/ErrorText.hpp"
+#include "Kiv/System/Ve/Internal/Linux/StackFrameText.hpp"
 
 namespace Kiv::System::Ve::Internal::Linux
 {
@@ -234,6 +232,19 @@ void SignalHandlerService::InstallAlternateSignalStack()
     alternateStack.Install();
 }
 
+bool SignalHandlerService::TryInstallAlternateSignalStack() noexcept
+{
+    try
+    {
+        InstallAlternateSignalStack();
+        return true;
+    }
+    catch (const Kiv::Exception&)
+    {
+        return false;
+    }
+}
+
 void SignalHandlerService::StackTraceHandler(int signalNumber, siginfo_t* /*info*/, void* /*context*/)
 {
     const timespec deadline = DeadlineAfter(TerminationDeadlineMs);
@@ -288,25 +299,7 @@ const char* SignalHandlerService::GetSignalName(int signalNumber)
 Kiv::String SignalHandlerService::CreateReport(int signalNumber, void* const* frames, int frameCount)
 {
     Kiv::String report = Kiv::String::Format("Signal {} occured.\r\nStacktrace:\r\n", GetSignalName(signalNumber));
-    if (frameCount <= 0)
-    {
-        return report;
-    }
-    std::unique_ptr<char*, decltype(&std::free)> symbols(backtrace_symbols(frames, frameCount), &std::free);
-    for (int i = 1; i < frameCount; ++i)
-    {
-        Dl_info info{};
-        if (dladdr(frames[i], &info) == 0)
-        {
-            break;
-        }
-        Kiv::String name = Kiv::RuntimeTypeInfo::DemangleSymbol(info.dli_sname);
-        if (name.empty() && symbols != nullptr)
-        {
-            name = symbols.get()[i];
-        }
-        report += Kiv::String::Format("   at: {}\r\n", name);
-    }
+    report += StackFrameText::Format(frames, frameCount);
     return report;
 }
 

@@ -55,6 +55,10 @@ public:
     // life (freed when it ends). Calling it again does nothing. Throws
     // VeException when the stack cannot be set up.
     static void InstallAlternateSignalStack();
+    // The same for the layer's own threads at their start: a thread without
+    // its own stack still gets every fault but a stack overflow reported, so a
+    // failure there is no reason to stop it. False when the stack is missing.
+    static bool TryInstallAlternateSignalStack() noexcept;
 
     static void StackTraceHandler(int signalNumber, siginfo_t* info, void* context);
     // Calls the throw callback when one is set.

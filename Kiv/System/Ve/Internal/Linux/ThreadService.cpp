@@ -1,6 +1,7 @@
 #include "Kiv/System/Ve/Internal/Linux/ThreadService.hpp"
 #include "Kiv/System/Ve/Internal/Linux/ErrorText.hpp"
 #include "Kiv/System/Ve/Internal/Linux/SignalHandlerService.hpp"
+#include "Kiv/System/Ve/Internal/Linux/ThreadAttributes.hpp"
 
 #include <sched.h>
 
@@ -20,21 +21,6 @@ namespace Kiv::System::Ve::Internal::Linux
 
 namespace
 {
-
-// The kernel's CPU set is 1024 bits (128 bytes); the settings use the first 32.
-cpu_set_t MakeCpuSet(std::uint32_t mask)
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    for (unsigned cpu = 0; cpu < 32; ++cpu)
-    {
-        if ((mask >> cpu) & 1u)
-        {
-            CPU_SET(cpu, &set);
-        }
-    }
-    return set;
-}
 
 // A mask of 0 given to a live thread stands for CPUs 0 to 9.
 constexpr std::uint32_t DefaultCpuAffinity = 0x3FF;
@@ -122,14 +108,8 @@ void ThreadService::StartThread()
     {
         ThrowStartFailure("Could not get scheduling parameters", result, &attributes);
     }
-    int policy = SCHED_OTHER;
-    parameters.sched_priority = 0;
-    if (priority != 0)
-    {
-        policy = SCHED_FIFO;
-        parameters.sched_priority = static_cast<int>(priority);
-    }
-    result = pthread_attr_setschedpolicy(&attributes, policy);
+    parameters.sched_priority = static_cast<int>(priority);
+    result = pthread_attr_setschedpolicy(&attributes, ThreadAttributes::SchedulingPolicy(priority));
     if (result != 0)
     {
         ThrowStartFailure("Could not set scheduling policy", result, &attributes);
@@ -155,7 +135,7 @@ void ThreadService::StartThread()
     }
     if (cpuAffinity != 0)
     {
-        const cpu_set_t cpus = MakeCpuSet(cpuAffinity);
+        const cpu_set_t cpus = ThreadAttributes::MakeCpuSet(cpuAffinity);
         result = pthread_attr_setaffinity_np(&attributes, sizeof cpus, &cpus);
         if (result != 0)
         {
@@ -226,15 +206,8 @@ void ThreadService::JoinPreviousThread()
 
 void* ThreadService::RunInternal(void* self)
 {
-    // A stack overflow on this thread is reported only from a stack of its own;
-    // without one the thread still reports every other fault.
-    try
-    {
-        SignalHandlerService::InstallAlternateSignalStack();
-    }
-    catch (const Kiv::Exception&)
-    {
-    }
+    // A stack overflow on this thread is reported only from a stack of its own.
+    SignalHandlerService::TryInstallAlternateSignalStack();
     auto* service = static_cast<ThreadService*>(self);
     serviceDestroyedByOwnThread = false;
     service->isRunning = true;
@@ -291,10 +264,7 @@ void ThreadService::ChangeName(const Kiv::BasicString<char>& newName)
 
 void ThreadService::ChangePriority(std::uint32_t newPriority)
 {
-    sched_param parameters{};
-    parameters.sched_priority = static_cast<int>(newPriority);
-    const int policy = newPriority != 0 ? SCHED_FIFO : SCHED_OTHER;
-    const int result = threadHeld ? pthread_setschedparam(thread, policy, &parameters) : ESRCH;
+    const int result = threadHeld ? ThreadAttributes::ChangePriority(thread, newPriority) : ESRCH;
     if (result != 0)
     {
         throw Exceptions::VeException("{0}: Could not change priority, linux error code: {1}", "ChangePriority",
@@ -304,8 +274,8 @@ void ThreadService::ChangePriority(std::uint32_t newPriority)
 
 void ThreadService::ChangeCpuAffinity(std::uint32_t newCpuAffinity)
 {
-    const cpu_set_t cpus = MakeCpuSet(newCpuAffinity != 0 ? newCpuAffinity : DefaultCpuAffinity);
-    const int result = threadHeld ? pthread_setaffinity_np(thread, sizeof cpus, &cpus) : ESRCH;
+    const std::uint32_t mask = newCpuAffinity != 0 ? newCpuAffinity : DefaultCpuAffinity;
+    const int result = threadHeld ? ThreadAttributes::ChangeCpuAffinity(thread, mask) : ESRCH;
     if (result != 0)
     {
         throw Exceptions::VeException("{0}: Could not change cpu affinity, linux error code: {1}",

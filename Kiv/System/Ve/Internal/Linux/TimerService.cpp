@@ -1,6 +1,7 @@
 #include "Kiv/System/Ve/Internal/Linux/TimerService.hpp"
 #include "Kiv/System/Ve/Internal/Linux/ErrorText.hpp"
 #include "Kiv/System/Ve/Internal/Linux/SignalHandlerService.hpp"
+#include "Kiv/System/Ve/Internal/Linux/ThreadAttributes.hpp"
 
 #include <fcntl.h>
 #include <sched.h>
@@ -19,20 +20,6 @@ namespace
 {
 
 constexpr long NanosecondsPerSecond = 1000000000L;
-
-cpu_set_t MakeCpuSet(std::uint32_t mask)
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    for (unsigned cpu = 0; cpu < 32; ++cpu)
-    {
-        if ((mask >> cpu) & 1u)
-        {
-            CPU_SET(cpu, &set);
-        }
-    }
-    return set;
-}
 
 // The latency request holds only while its file stays open.
 struct LatencyRequest
@@ -104,7 +91,7 @@ void TimerService::Start()
         sched_param parameters{};
         pthread_attr_getschedparam(&attributes, &parameters);
         parameters.sched_priority = static_cast<int>(priority);
-        pthread_attr_setschedpolicy(&attributes, priority != 0 ? SCHED_FIFO : SCHED_OTHER);
+        pthread_attr_setschedpolicy(&attributes, ThreadAttributes::SchedulingPolicy(priority));
         pthread_attr_setschedparam(&attributes, &parameters);
         pthread_attr_setinheritsched(&attributes, PTHREAD_EXPLICIT_SCHED);
     }
@@ -177,10 +164,7 @@ void TimerService::ChangeName(const Kiv::BasicString<char>& newName)
 
 void TimerService::ChangePriority(std::uint32_t newPriority)
 {
-    sched_param parameters{};
-    parameters.sched_priority = static_cast<int>(newPriority);
-    const int policy = newPriority != 0 ? SCHED_FIFO : SCHED_OTHER;
-    const int result = threadHeld ? pthread_setschedparam(thread, policy, &parameters) : ESRCH;
+    const int result = threadHeld ? ThreadAttributes::ChangePriority(thread, newPriority) : ESRCH;
     if (result != 0)
     {
         throw Exceptions::VeException("{0}: Could not change priority, linux error code: {1}", "ChangePriority",
@@ -190,8 +174,7 @@ void TimerService::ChangePriority(std::uint32_t newPriority)
 
 void TimerService::ChangeCpuAffinity(std::uint32_t newCpuAffinity)
 {
-    const cpu_set_t cpus = MakeCpuSet(newCpuAffinity);
-    const int result = threadHeld ? pthread_setaffinity_np(thread, sizeof cpus, &cpus) : ESRCH;
+    const int result = threadHeld ? ThreadAttributes::ChangeCpuAffinity(thread, newCpuAffinity) : ESRCH;
     if (result != 0)
     {
         throw Exceptions::VeException("{0}: Could not set cpu affinity, linux error code: {1}", "ChangeCpuAffinity",
@@ -251,15 +234,8 @@ timespec TimerService::AdvanceDeadline(const timespec& deadline, std::uint32_t i
 
 void* TimerService::RunInternal(void* self)
 {
-    // A stack overflow on this thread is reported only from a stack of its own;
-    // without one the thread still reports every other fault.
-    try
-    {
-        SignalHandlerService::InstallAlternateSignalStack();
-    }
-    catch (const Kiv::Exception&)
-    {
-    }
+    // A stack overflow on this thread is reported only from a stack of its own.
+    SignalHandlerService::TryInstallAlternateSignalStack();
     auto* timer = static_cast<TimerService*>(self);
     timerDestroyedByOwnThread = false;
     if (!timer->WaitForGate())

@@ -1,0 +1,29 @@
+#include "Kiv/System/Ve/Benchmarks/OsLayer.hpp"
+
+#include "Kiv/AppDomain.hpp"
+#include "Kiv/Singleton.hpp"
+#include "Kiv/System/Ve/Internal/ServiceFactory.hpp"
+
+namespace Kiv::System::Ve::Benchmarks
+{
+
+OsLayer::OsLayer()
+{
+    if (!Kiv::Singleton<Kiv::AppDomain>::IsCreated())
+    {
+        Kiv::Singleton<Kiv::AppDomain>::CreateInstance();
+        this->ownsAppDomain = true;
+    }
+    Kiv::System::Ve::Internal::ServiceFactory::CreateServiceFactory();
+}
+
+OsLayer::~OsLayer()
+{
+    Kiv::System::Ve::Internal::ServiceFactory::DisposeServiceFactory();
+    if (this->ownsAppDomain)
+    {
+        Kiv::Singleton<Kiv::AppDomain>::DisposeInstance();
+    }
+}
+
+} // namespace Kiv::System::Ve::Benchmarks

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <pthread.h>
+
+#include <cstdint>
+
+namespace Kiv::System::Ve::Internal::Linux
+{
+
+// The calls on a POSIX priority-inheritance mutex that the process-private
+// mutex service and the process-shared mutex have in common, so that both
+// time their locks and word their failures the same way. Every failure throws
+// VeException "<operation>: <what failed>: <C library's error text>".
+class PiMutexOperations
+{
+public:
+    PiMutexOperations() = delete;
+
+    // Sets up the attributes (type, sharing, priority inheritance) and the
+    // mutex. On failure the attributes are released again: an object whose
+    // constructor throws gets no destructor to do it.
+    static void Init(pthread_mutex_t& mutex, pthread_mutexattr_t& attributes, bool recursive, int processSharing);
+    static bool IsRecursive(const pthread_mutexattr_t& attributes);
+
+    static void Lock(pthread_mutex_t& mutex);
+    // False when another thread holds the mutex.
+    static bool TryLock(pthread_mutex_t& mutex);
+    // 0 when the mutex was taken, -1 when timeoutMs passed first. Waits on the
+    // monotonic clock where the kernel can do that for a priority-inheritance
+    // mutex, else on the real-time clock.
+    static std::int32_t TimedLock(pthread_mutex_t& mutex, std::uint32_t timeoutMs);
+    static void Unlock(pthread_mutex_t& mutex);
+
+    // Timed waits on a priority-inheritance mutex can follow the monotonic
+    // clock only when the kernel has FUTEX_LOCK_PI2 (Linux 5.14). Probed once.
+    static bool KernelSupportsMonotonicPiLock();
+};
+
+} // namespace Kiv::System::Ve::Internal::Linux
