@@ -67,6 +67,15 @@ void LogFormat(Internal::LogAdapter& adapter, LogLevel level, const char* format
 template <class... Args>
 void LogFormat(LogLevel level, const char* format, const Args&... args)
 {
+    // The level is tested before the pointer is copied: a copy writes the
+    // shared count, a cache line that every logging thread would fight over
+    // for each message, enabled or not.
+    const Internal::LogAdapter* const peek = Log::rootLogAdapterPtr.get();
+    if (peek == nullptr || peek->GetLogLevel() < level)
+    {
+        return;
+    }
+    // Held for the call, so that the adapter outlives what logging runs.
     const std::shared_ptr<Internal::LogAdapter> root = Log::rootLogAdapterPtr;
     if (root)
     {

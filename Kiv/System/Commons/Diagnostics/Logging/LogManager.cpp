@@ -175,16 +175,24 @@ void LogManager::AddAppendDelegate(const AppendDelegate& appendDelegate)
 {
     std::lock_guard<Threading::Mutex> guard(this->mutex);
     this->staticMembers->GetAppendEvent().Add(appendDelegate);
+    this->hasAppendDelegates.store(true, std::memory_order_release);
 }
 
 void LogManager::RemoveAppendDelegate(const AppendDelegate& appendDelegate)
 {
     std::lock_guard<Threading::Mutex> guard(this->mutex);
     this->staticMembers->GetAppendEvent().Remove(appendDelegate);
+    this->hasAppendDelegates.store(!this->staticMembers->GetAppendEvent().IsEmpty(), std::memory_order_release);
 }
 
 bool LogManager::HasAppendEvent()
 {
+    // Every enabled log call asks this; without delegates it must not make all
+    // logging threads queue on the manager's mutex.
+    if (!this->hasAppendDelegates.load(std::memory_order_acquire))
+    {
+        return false;
+    }
     std::lock_guard<Threading::Mutex> guard(this->mutex);
     return !this->staticMembers->GetAppendEvent().IsEmpty();
 }

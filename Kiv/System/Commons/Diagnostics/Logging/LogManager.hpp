@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include "Kiv/AppDomain.hpp"
 #include "Kiv/AppDomainSingleton.hpp"
 #include "Kiv/delegate.hpp"
@@ -99,6 +101,8 @@ private:
     // Lives exactly as long as this manager: made by the constructor and
     // removed by the destructor.
     LogManagerStaticMembers* staticMembers = nullptr;
+    // Mirrors whether the append event has delegates; written under the mutex.
+    std::atomic<bool> hasAppendDelegates{false};
 };
 
 } // namespace Kiv::System::Commons::Diagnostics::Logging
