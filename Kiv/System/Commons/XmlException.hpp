@@ -27,6 +27,8 @@ public:
         : CommonException(ExceptionTypeId::Xml, String::Format(format, args...), 0)
     {
     }
+    // The message taken as it is; the inner exception is kept as inner.Clone().
+    XmlException(const String& message, const Kiv::Exception& inner);
 
     std::shared_ptr<Kiv::Exception> Clone() const override;
 };

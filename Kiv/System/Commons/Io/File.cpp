@@ -159,6 +159,15 @@ void File::WriteAllAtomic(const String& path, const std::vector<std::uint8_t>& b
 void File::WriteAllAtomic(const String& path, const std::vector<std::uint8_t>& bytes, bool sync)
 {
     const String target = FileSystemPaths::ResolveReplaceTarget(path);
+    // A device or pipe cannot be replaced by a rename: renaming over it would
+    // remove the node itself. Such targets are written in place.
+    boost::system::error_code statusError;
+    const auto status = boost::filesystem::status(FileSystemPaths::ToPath(target), statusError);
+    if (!statusError && boost::filesystem::exists(status) && !boost::filesystem::is_regular_file(status))
+    {
+        WriteAll(path, bytes, sync);
+        return;
+    }
     std::unique_ptr<FileStream> stream;
     String temporary;
     for (int attempt = 1; !stream; ++attempt)

@@ -180,6 +180,20 @@ TEST_F(FileTest, WriteAllReportsAFullDevice)
     EXPECT_THROW(File::WriteAll("/dev/full", std::vector<std::uint8_t>(1 << 16, 1), false), OutOfSpaceException);
 }
 
+// Pins that an atomic write to a device writes the device instead of renaming
+// a temporary file over its node (as root, that would delete /dev/null).
+TEST_F(FileTest, WriteAllAtomicWritesDevicesInPlace)
+{
+    File::WriteAllAtomic("/dev/null", Bytes("data"));
+    EXPECT_THROW(File::WriteAllAtomic("/dev/full", Bytes("data")), Kiv::Exception);
+    for (const char* device : {"/dev/null", "/dev/full"})
+    {
+        struct stat status{};
+        ASSERT_EQ(0, ::stat(device, &status));
+        EXPECT_TRUE(S_ISCHR(status.st_mode)) << device;
+    }
+}
+
 TEST_F(FileTest, WriteAllAtomicReplacesWholeAndKeepsPermissions)
 {
     WriteText("state", "old content");
