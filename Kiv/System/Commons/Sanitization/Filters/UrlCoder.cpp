@@ -1,5 +1,9 @@
 #include "Kiv/System/Commons/Sanitization/Filters/UrlCoder.hpp"
 
+#include <curl/curl.h>
+
+#include <climits>
+#include <memory>
 #include <utility>
 
 namespace Kiv::System::Commons::Sanitization::Filters
@@ -8,29 +12,15 @@ namespace Kiv::System::Commons::Sanitization::Filters
 namespace
 {
 
-bool IsUnreserved(unsigned char c)
+struct CurlFree
 {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.'
-        || c == '_' || c == '~';
-}
+    void operator()(char* text) const
+    {
+        curl_free(text);
+    }
+};
 
-// The digit's value, or -1 for a character that is no hexadecimal digit.
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-    {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F')
-    {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f')
-    {
-        return c - 'a' + 10;
-    }
-    return -1;
-}
+using CurlText = std::unique_ptr<char, CurlFree>;
 
 } // namespace
 
@@ -53,47 +43,33 @@ String UrlCoder::Apply(const String& input) const
 
 String UrlCoder::EncodeUrl(const String& input)
 {
-    static constexpr char digits[] = "0123456789ABCDEF";
-    String output;
-    output.reserve(input.size());
-    for (const char c : input)
+    // libcurl takes the length as an int; a longer text has no result.
+    if (input.size() > static_cast<std::size_t>(INT_MAX))
     {
-        const auto byte = static_cast<unsigned char>(c);
-        if (IsUnreserved(byte))
-        {
-            output.push_back(c);
-        }
-        else
-        {
-            output.push_back('%');
-            output.push_back(digits[byte >> 4]);
-            output.push_back(digits[byte & 0x0F]);
-        }
+        return String();
     }
-    return output;
+    CurlText encoded(curl_easy_escape(nullptr, input.data(), static_cast<int>(input.size())));
+    if (!encoded)
+    {
+        return String();
+    }
+    return String(encoded.get());
 }
 
 String UrlCoder::DecodeUrl(const String& input)
 {
-    String output;
-    output.reserve(input.size());
-    const std::size_t size = input.size();
-    for (std::size_t i = 0; i < size; ++i)
+    if (input.size() > static_cast<std::size_t>(INT_MAX))
     {
-        if (input[i] == '%' && i + 2 < size)
-        {
-            const int high = HexValue(input[i + 1]);
-            const int low = HexValue(input[i + 2]);
-            if (high >= 0 && low >= 0)
-            {
-                output.push_back(static_cast<char>(high * 16 + low));
-                i += 2;
-                continue;
-            }
-        }
-        output.push_back(input[i]);
+        return String();
     }
-    return output;
+    int length = 0;
+    CurlText decoded(curl_easy_unescape(nullptr, input.data(), static_cast<int>(input.size()), &length));
+    if (!decoded || length < 0)
+    {
+        return String();
+    }
+    // The length libcurl reports keeps decoded zero bytes.
+    return String(std::string(decoded.get(), static_cast<std::size_t>(length)));
 }
 
 } // namespace Kiv::System::Commons::Sanitization::Filters
