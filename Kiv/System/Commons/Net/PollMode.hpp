@@ -1,6 +1,10 @@
 #pragma once
 
+#include "Kiv/EnumDictionary.hpp"
+
 #include <cstdint>
+#include <istream>
+#include <ostream>
 
 namespace Kiv::System::Commons::Net
 {
@@ -16,5 +20,13 @@ enum class PollMode : std::uint32_t
     Connect = 3,
     Accept = 4
 };
+
+const Kiv::EnumDictionary<PollMode>& GetEnumDictionary(PollMode);
+
+// Writes the name; a value without one is written as its number and sets failbit.
+std::ostream& operator<<(std::ostream& os, PollMode value);
+// Reads one word and takes the value of that exact name (case-sensitive);
+// another word sets failbit and leaves the value unchanged.
+std::istream& operator>>(std::istream& is, PollMode& value);
 
 } // namespace Kiv::System::Commons::Net
