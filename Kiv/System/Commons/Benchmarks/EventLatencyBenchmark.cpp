@@ -16,17 +16,16 @@
 #include <thread>
 #include <vector>
 
-#include "Kiv/AppDomain.hpp"
-#include "Kiv/Singleton.hpp"
+#include "Kiv/System/Commons/Benchmarks/CoreEnvironment.hpp"
 #include "Kiv/System/Commons/Benchmarks/RatioReporter.hpp"
 #include "Kiv/System/Commons/Threading/AutoResetEvent.hpp"
 #include "Kiv/System/Commons/Threading/TaskQueue.hpp"
 #include "Kiv/System/Commons/Threading/ThreadState.hpp"
-#include "Kiv/System/Ve/Internal/ServiceFactory.hpp"
 
 namespace
 {
 
+using Kiv::System::Commons::Benchmarks::CoreEnvironment;
 using Kiv::System::Commons::Benchmarks::RatioReporter;
 using Kiv::System::Commons::Threading::AutoResetEvent;
 using Kiv::System::Commons::Threading::TaskQueue;
@@ -38,36 +37,6 @@ constexpr int Wakes = 2000;
 // Time the waiter gets to block before it is woken, so that every iteration
 // measures a real wake-up and not a signal found on arrival.
 constexpr std::chrono::microseconds SettleTime(50);
-
-// The application domain and the service factory for one benchmark run.
-class OsLayer
-{
-public:
-    OsLayer()
-    {
-        if (!Kiv::Singleton<Kiv::AppDomain>::IsCreated())
-        {
-            Kiv::Singleton<Kiv::AppDomain>::CreateInstance();
-            this->ownsAppDomain = true;
-        }
-        Kiv::System::Ve::Internal::ServiceFactory::CreateServiceFactory();
-    }
-
-    ~OsLayer()
-    {
-        Kiv::System::Ve::Internal::ServiceFactory::DisposeServiceFactory();
-        if (this->ownsAppDomain)
-        {
-            Kiv::Singleton<Kiv::AppDomain>::DisposeInstance();
-        }
-    }
-
-    OsLayer(const OsLayer&) = delete;
-    OsLayer& operator=(const OsLayer&) = delete;
-
-private:
-    bool ownsAppDomain = false;
-};
 
 std::int64_t NowNs()
 {
@@ -184,7 +153,7 @@ private:
 
 void BM_AutoResetEventWake(benchmark::State& state)
 {
-    OsLayer layer;
+    CoreEnvironment environment;
     AutoResetEvent event(false);
     WakeProbe probe;
     std::atomic<bool> stop{false};
@@ -221,7 +190,7 @@ BENCHMARK(BM_AutoResetEventWake)->Iterations(1)->UseManualTime();
 
 void BM_TaskQueueStart(benchmark::State& state)
 {
-    OsLayer layer;
+    CoreEnvironment environment;
     TaskQueue queue("BenchQueue");
     queue.Start();
     WakeProbe probe;

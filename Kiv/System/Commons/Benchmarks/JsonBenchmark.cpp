@@ -12,17 +12,16 @@
 #include <fstream>
 #include <string>
 
-#include "Kiv/AppDomain.hpp"
-#include "Kiv/Singleton.hpp"
+#include "Kiv/System/Commons/Benchmarks/CoreEnvironment.hpp"
 #include "Kiv/System/Commons/Benchmarks/RatioReporter.hpp"
 #include "Kiv/System/Commons/Json/IJsonSerializable.hpp"
 #include "Kiv/System/Commons/Json/JsonDocument.hpp"
 #include "Kiv/System/Commons/Json/JsonReader.hpp"
-#include "Kiv/System/Ve/Internal/ServiceFactory.hpp"
 
 namespace
 {
 
+using Kiv::System::Commons::Benchmarks::CoreEnvironment;
 using Kiv::System::Commons::Benchmarks::RatioReporter;
 using Kiv::System::Commons::Json::IJsonSerializable;
 using Kiv::System::Commons::Json::JsonDocument;
@@ -91,40 +90,10 @@ public:
     int version = 0;
 };
 
-// The application domain and the service factory for one benchmark run.
-class OsLayer
-{
-public:
-    OsLayer()
-    {
-        if (!Kiv::Singleton<Kiv::AppDomain>::IsCreated())
-        {
-            Kiv::Singleton<Kiv::AppDomain>::CreateInstance();
-            this->ownsAppDomain = true;
-        }
-        Kiv::System::Ve::Internal::ServiceFactory::CreateServiceFactory();
-    }
-
-    ~OsLayer()
-    {
-        Kiv::System::Ve::Internal::ServiceFactory::DisposeServiceFactory();
-        if (this->ownsAppDomain)
-        {
-            Kiv::Singleton<Kiv::AppDomain>::DisposeInstance();
-        }
-    }
-
-    OsLayer(const OsLayer&) = delete;
-    OsLayer& operator=(const OsLayer&) = delete;
-
-private:
-    bool ownsAppDomain = false;
-};
-
 void BM_JsonDocumentLoad(benchmark::State& state)
 {
     const SettingsFile& file = SettingsFile::Get();
-    OsLayer layer;
+    CoreEnvironment environment;
     const Kiv::String path(file.path);
     for (auto _ : state)
     {

@@ -19,18 +19,17 @@
 #include <memory>
 #include <string>
 
-#include "Kiv/AppDomain.hpp"
-#include "Kiv/Singleton.hpp"
+#include "Kiv/System/Commons/Benchmarks/CoreEnvironment.hpp"
 #include "Kiv/System/Commons/Benchmarks/RatioReporter.hpp"
 #include "Kiv/System/Commons/Diagnostics/Logging/LogFormat.hpp"
 #include "Kiv/System/Commons/Diagnostics/Logging/LogLevel.hpp"
 #include "Kiv/System/Commons/Diagnostics/Logging/LogManager.hpp"
 #include "Kiv/System/Commons/Diagnostics/Logging/Loggable.hpp"
-#include "Kiv/System/Ve/Internal/ServiceFactory.hpp"
 
 namespace
 {
 
+using Kiv::System::Commons::Benchmarks::CoreEnvironment;
 using Kiv::System::Commons::Benchmarks::RatioReporter;
 using Kiv::System::Commons::Diagnostics::Logging::Loggable;
 using Kiv::System::Commons::Diagnostics::Logging::LogFormat;
@@ -61,12 +60,6 @@ class LoggingLayer
 public:
     LoggingLayer()
     {
-        if (!Kiv::Singleton<Kiv::AppDomain>::IsCreated())
-        {
-            Kiv::Singleton<Kiv::AppDomain>::CreateInstance();
-            this->ownsAppDomain = true;
-        }
-        Kiv::System::Ve::Internal::ServiceFactory::CreateServiceFactory();
         std::string pattern = (std::filesystem::temp_directory_path() / "kiv-log-bench-XXXXXX").string();
         if (::mkdtemp(pattern.data()) != nullptr)
         {
@@ -96,11 +89,6 @@ public:
     ~LoggingLayer()
     {
         LogManager::Dispose();
-        Kiv::System::Ve::Internal::ServiceFactory::DisposeServiceFactory();
-        if (this->ownsAppDomain)
-        {
-            Kiv::Singleton<Kiv::AppDomain>::DisposeInstance();
-        }
         if (!this->folder.empty())
         {
             std::error_code ignored;
@@ -117,7 +105,8 @@ public:
     }
 
 private:
-    bool ownsAppDomain = false;
+    // First member: the log manager is created after it and disposed before.
+    CoreEnvironment environment;
     std::filesystem::path folder;
 };
 

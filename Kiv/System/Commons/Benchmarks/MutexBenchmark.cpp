@@ -5,50 +5,19 @@
 
 #include <pthread.h>
 
-#include "Kiv/AppDomain.hpp"
-#include "Kiv/Singleton.hpp"
+#include "Kiv/System/Commons/Benchmarks/CoreEnvironment.hpp"
 #include "Kiv/System/Commons/Benchmarks/RatioReporter.hpp"
 #include "Kiv/System/Commons/Threading/Mutex.hpp"
-#include "Kiv/System/Ve/Internal/ServiceFactory.hpp"
 
 namespace
 {
 
+using Kiv::System::Commons::Benchmarks::CoreEnvironment;
 using Kiv::System::Commons::Benchmarks::RatioReporter;
-
-// The application domain and the service factory for one benchmark run.
-class OsLayer
-{
-public:
-    OsLayer()
-    {
-        if (!Kiv::Singleton<Kiv::AppDomain>::IsCreated())
-        {
-            Kiv::Singleton<Kiv::AppDomain>::CreateInstance();
-            this->ownsAppDomain = true;
-        }
-        Kiv::System::Ve::Internal::ServiceFactory::CreateServiceFactory();
-    }
-
-    ~OsLayer()
-    {
-        Kiv::System::Ve::Internal::ServiceFactory::DisposeServiceFactory();
-        if (this->ownsAppDomain)
-        {
-            Kiv::Singleton<Kiv::AppDomain>::DisposeInstance();
-        }
-    }
-
-    OsLayer(const OsLayer&) = delete;
-    OsLayer& operator=(const OsLayer&) = delete;
-
-private:
-    bool ownsAppDomain = false;
-};
 
 void BM_MutexLockUnlock(benchmark::State& state)
 {
-    OsLayer layer;
+    CoreEnvironment environment;
     Kiv::System::Commons::Threading::Mutex mutex(false);
     for (auto _ : state)
     {

@@ -16,50 +16,19 @@
 #include <cstdint>
 #include <memory>
 
-#include "Kiv/AppDomain.hpp"
-#include "Kiv/Singleton.hpp"
+#include "Kiv/System/Commons/Benchmarks/CoreEnvironment.hpp"
 #include "Kiv/System/Commons/Benchmarks/RatioReporter.hpp"
 #include "Kiv/System/Commons/Net/IpAddress.hpp"
 #include "Kiv/System/Commons/Net/Socket.hpp"
-#include "Kiv/System/Ve/Internal/ServiceFactory.hpp"
 
 namespace
 {
 
+using Kiv::System::Commons::Benchmarks::CoreEnvironment;
 using Kiv::System::Commons::Benchmarks::RatioReporter;
 using namespace Kiv::System::Commons::Net;
 
 constexpr unsigned messageSize = 64;
-
-// The application domain and the service factory for one benchmark run.
-class OsLayer
-{
-public:
-    OsLayer()
-    {
-        if (!Kiv::Singleton<Kiv::AppDomain>::IsCreated())
-        {
-            Kiv::Singleton<Kiv::AppDomain>::CreateInstance();
-            this->ownsAppDomain = true;
-        }
-        Kiv::System::Ve::Internal::ServiceFactory::CreateServiceFactory();
-    }
-
-    ~OsLayer()
-    {
-        Kiv::System::Ve::Internal::ServiceFactory::DisposeServiceFactory();
-        if (this->ownsAppDomain)
-        {
-            Kiv::Singleton<Kiv::AppDomain>::DisposeInstance();
-        }
-    }
-
-    OsLayer(const OsLayer&) = delete;
-    OsLayer& operator=(const OsLayer&) = delete;
-
-private:
-    bool ownsAppDomain = false;
-};
 
 // Reads exactly the message (TCP may hand it over in parts).
 bool ReceiveAll(Socket& socket, std::uint8_t* buffer)
@@ -93,7 +62,7 @@ bool ReceiveAll(int descriptor, std::uint8_t* buffer)
 
 void BM_NetSocketTcpRoundTrip(benchmark::State& state)
 {
-    OsLayer layer;
+    CoreEnvironment environment;
     {
         const IpAddress loopback = IpAddress::Parse("127.0.0.1");
         Socket listener(SocketType::Tcp, SocketDomain::Ipv4, SocketBlockingMode::Blocking);

@@ -1,10 +1,6 @@
 #include "Kiv/System/Commons/Io/DirectoryEnumerator.hpp"
 
-#include "Kiv/System/Commons/Diagnostics/Logging/LogFormat.hpp"
-#include "Kiv/System/Commons/Diagnostics/Logging/LogLevel.hpp"
 #include "Kiv/System/Commons/Io/Internal/DirectoryWalk.hpp"
-
-#include <boost/system/error_code.hpp>
 
 #include <string>
 #include <string_view>
@@ -18,14 +14,7 @@ Directory::Enumerator<Iterator>::Enumerator(
     : includeFiles(includeFiles)
     , includeDirectories(includeDirectories)
 {
-    boost::system::error_code errorCode;
-    this->iterator.Open(std::string(path.CStr()), errorCode);
-    failed = static_cast<bool>(errorCode);
-    if (failed)
-    {
-        Diagnostics::Logging::LogFormat(
-            Diagnostics::Logging::LogLevel::Warning, "{}: {}", "Enumerator", errorCode.message());
-    }
+    failed = Internal::OpenWalk(this->iterator, path, "Enumerator");
 }
 
 template <class Iterator>
@@ -38,11 +27,7 @@ bool Directory::Enumerator<Iterator>::MoveNext()
 template <class Iterator>
 String Directory::Enumerator<Iterator>::GetCurrent()
 {
-    if (this->iterator.AtEnd())
-    {
-        return String::Empty;
-    }
-    return String(this->iterator.GetPath());
+    return Internal::GetCurrentPath(this->iterator);
 }
 
 template class Directory::Enumerator<Internal::FlatDirectoryIterator>;

@@ -1,10 +1,6 @@
 #include "Kiv/System/Commons/Io/DirectorySearchEnumerator.hpp"
 
-#include "Kiv/System/Commons/Diagnostics/Logging/LogFormat.hpp"
-#include "Kiv/System/Commons/Diagnostics/Logging/LogLevel.hpp"
 #include "Kiv/System/Commons/Io/Internal/DirectoryWalk.hpp"
-
-#include <boost/system/error_code.hpp>
 
 #include <string>
 #include <string_view>
@@ -19,14 +15,7 @@ Directory::SearchEnumerator<Iterator>::SearchEnumerator(
     , includeFiles(includeFiles)
     , includeDirectories(includeDirectories)
 {
-    boost::system::error_code errorCode;
-    this->iterator.Open(std::string(path.CStr()), errorCode);
-    failed = static_cast<bool>(errorCode);
-    if (failed)
-    {
-        Diagnostics::Logging::LogFormat(
-            Diagnostics::Logging::LogLevel::Warning, "{}: {}", "SearchEnumerator", errorCode.message());
-    }
+    failed = Internal::OpenWalk(this->iterator, path, "SearchEnumerator");
 }
 
 template <class Iterator>
@@ -39,11 +28,7 @@ bool Directory::SearchEnumerator<Iterator>::MoveNext()
 template <class Iterator>
 String Directory::SearchEnumerator<Iterator>::GetCurrent()
 {
-    if (this->iterator.AtEnd())
-    {
-        return String::Empty;
-    }
-    return String(this->iterator.GetPath());
+    return Internal::GetCurrentPath(this->iterator);
 }
 
 template <class Iterator>

@@ -370,36 +370,12 @@ bool JsonReader::TryReadSimpleArray(const char* name, std::vector<T>& values)
     {
         return false;
     }
-    for (const rapidjson::Value& item : array->GetArray())
+    const JsonNumberConversion::ArrayConversion result = JsonNumberConversion::TryConvertArray(*array, values);
+    if (result == JsonNumberConversion::ArrayConversion::OutOfRange)
     {
-        if (!JsonNumberConversion::IsReadableAs<T>(item))
-        {
-            return false;
-        }
+        this->impl->GetError().SetErrorText(String::Format("Array name {0} is out of range", nameText));
     }
-    values.clear();
-    for (const rapidjson::Value& item : array->GetArray())
-    {
-        if constexpr (std::is_same_v<T, bool>)
-        {
-            values.push_back(item.GetBool());
-        }
-        else if constexpr (std::is_same_v<T, String>)
-        {
-            values.emplace_back(item.GetString());
-        }
-        else
-        {
-            T number{};
-            if (!JsonNumberConversion::TryConvert(item, number))
-            {
-                this->impl->GetError().SetErrorText(String::Format("Array name {0} is out of range", nameText));
-                return false;
-            }
-            values.push_back(number);
-        }
-    }
-    return true;
+    return result == JsonNumberConversion::ArrayConversion::Converted;
 }
 
 bool JsonReader::TryGetValue(const char* name, JsonValue& value)

@@ -166,35 +166,7 @@ bool JsonValue::TryGetSimpleArray(std::vector<T>& values)
     {
         return false;
     }
-    for (const rapidjson::Value& item : node->GetArray())
-    {
-        if (!JsonNumberConversion::IsReadableAs<T>(item))
-        {
-            return false;
-        }
-    }
-    values.clear();
-    for (const rapidjson::Value& item : node->GetArray())
-    {
-        if constexpr (std::is_same_v<T, bool>)
-        {
-            values.push_back(item.GetBool());
-        }
-        else if constexpr (std::is_same_v<T, String>)
-        {
-            values.emplace_back(item.GetString());
-        }
-        else
-        {
-            T number{};
-            if (!JsonNumberConversion::TryConvert(item, number))
-            {
-                return false;
-            }
-            values.push_back(number);
-        }
-    }
-    return true;
+    return JsonNumberConversion::TryConvertArray(*node, values) == JsonNumberConversion::ArrayConversion::Converted;
 }
 
 template bool JsonValue::TryGet(unsigned char&);

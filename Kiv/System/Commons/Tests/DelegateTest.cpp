@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Kiv/Exception.hpp"
+#include "Kiv/System/Commons/Tests/ExceptionCapture.hpp"
 #include "Kiv/delegate.hpp"
 
 namespace
@@ -59,18 +60,7 @@ void Append(std::string& text)
     text += "x";
 }
 
-std::string MessageOf(const std::function<void()>& action)
-{
-    try
-    {
-        action();
-    }
-    catch (const Kiv::Exception& e)
-    {
-        return e.GetMessage().c_str();
-    }
-    return "<no exception>";
-}
+using ::Kiv::System::Commons::Tests::MessageOf;
 
 using IntDelegate = Kiv::delegate<int(int)>;
 

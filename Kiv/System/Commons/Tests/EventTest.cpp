@@ -5,6 +5,7 @@
 
 #include "Kiv/Event.hpp"
 #include "Kiv/Exception.hpp"
+#include "Kiv/System/Commons/Tests/ExceptionCapture.hpp"
 #include "Kiv/delegate.hpp"
 
 namespace
@@ -33,18 +34,7 @@ private:
 using TextEvent = Kiv::Event<void(std::string&)>;
 using TextDelegate = Kiv::delegate<void(std::string&)>;
 
-std::string MessageOf(const std::function<void()>& action)
-{
-    try
-    {
-        action();
-    }
-    catch (const Kiv::Exception& e)
-    {
-        return e.GetMessage().c_str();
-    }
-    return "<no exception>";
-}
+using ::Kiv::System::Commons::Tests::MessageOf;
 
 TEST(EventTest, RaisesTheMostRecentlyAddedFirstAndPassesReferencesOn)
 {

@@ -5,6 +5,7 @@
 #include "Kiv/System/Commons/Io/MemoryStream.hpp"
 #include "Kiv/System/Commons/NotSupportedException.hpp"
 #include "Kiv/System/Commons/ObjectDisposedException.hpp"
+#include "Kiv/System/Commons/Tests/ExceptionCapture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -20,20 +21,7 @@ namespace Kiv::System::Commons::Io::Tests
 namespace
 {
 
-// Runs the call and returns the type code and message of the exception it
-// throws; code 0 when it throws nothing.
-std::pair<std::int32_t, std::string> Failure(const std::function<void()>& call)
-{
-    try
-    {
-        call();
-    }
-    catch (const Kiv::Exception& e)
-    {
-        return {e.GetTypeCodeInternal(), e.GetMessage().CStr()};
-    }
-    return {0, ""};
-}
+using ::Kiv::System::Commons::Tests::Failure;
 
 std::vector<std::uint8_t> Iota(std::size_t n, std::uint8_t first = 0)
 {

@@ -19,6 +19,7 @@
 #include "Kiv/System/Commons/InvalidOperationException.hpp"
 #include "Kiv/System/Commons/Io/AlreadyExistsException.hpp"
 #include "Kiv/System/Commons/Io/IoException.hpp"
+#include "Kiv/System/Commons/Tests/ExceptionCapture.hpp"
 #include "Kiv/System/Commons/Threading/ConditionVariable.hpp"
 #include "Kiv/System/Commons/Threading/Mutex.hpp"
 #include "Kiv/System/Commons/Threading/ReadWriteLock.hpp"
@@ -45,25 +46,7 @@ protected:
     }
 };
 
-// The message of the exception of class E that action throws, or a text that
-// says what happened instead.
-template <class E>
-std::string MessageOf(const std::function<void()>& action)
-{
-    try
-    {
-        action();
-    }
-    catch (const Kiv::Exception& e)
-    {
-        if (dynamic_cast<const E*>(&e) == nullptr)
-        {
-            return std::string("<other exception> ") + e.GetMessage().c_str();
-        }
-        return e.GetMessage().c_str();
-    }
-    return "<no exception>";
-}
+using ::Kiv::System::Commons::Tests::MessageOf;
 
 bool InOtherThread(const std::function<bool()>& action)
 {

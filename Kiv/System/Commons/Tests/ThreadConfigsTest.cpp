@@ -1,6 +1,7 @@
 #include "Kiv/BasicVersion.hpp"
 #include "Kiv/Exception.hpp"
 #include "Kiv/System/Commons/Configuration/ThreadConfigs.hpp"
+#include "Kiv/System/Commons/Tests/ExceptionCapture.hpp"
 #include "Kiv/System/Commons/Tests/LoggingTestEnvironment.hpp"
 #include "Kiv/System/Commons/Xml/IXmlSerializable.hpp"
 #include "Kiv/System/Commons/Xml/XmlConfigDocument.hpp"
@@ -23,18 +24,7 @@ namespace
 using Xml::XmlReader;
 using Xml::XmlSerializationContext;
 
-std::pair<std::int32_t, std::string> Failure(const std::function<void()>& call)
-{
-    try
-    {
-        call();
-    }
-    catch (const Kiv::Exception& e)
-    {
-        return {e.GetTypeCodeInternal(), e.GetMessage().CStr()};
-    }
-    return {0, ""};
-}
+using ::Kiv::System::Commons::Tests::Failure;
 
 class NoContent : public Xml::IXmlSerializable
 {

@@ -3,6 +3,7 @@
 #include "Kiv/System/Commons/Configuration/TicLinksConfiguration.hpp"
 #include "Kiv/System/Commons/Configuration/TicReader.hpp"
 #include "Kiv/System/Commons/Configuration/TicSerializationContext.hpp"
+#include "Kiv/System/Commons/Tests/ExceptionCapture.hpp"
 #include "Kiv/System/Commons/Tests/LoggingTestEnvironment.hpp"
 
 #include <gtest/gtest.h>
@@ -26,18 +27,7 @@ using Diagnostics::Logging::LogManager;
 
 constexpr std::int32_t xmlCode = 4118;
 
-std::pair<std::int32_t, std::string> Failure(const std::function<void()>& call)
-{
-    try
-    {
-        call();
-    }
-    catch (const Kiv::Exception& e)
-    {
-        return {e.GetTypeCodeInternal(), e.GetMessage().CStr()};
-    }
-    return {0, ""};
-}
+using ::Kiv::System::Commons::Tests::Failure;
 
 // A log manager that lets every level through, and a recorder of what the
 // TIC reader logs.

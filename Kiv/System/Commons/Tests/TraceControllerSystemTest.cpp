@@ -14,6 +14,7 @@
 
 #include "Kiv/Singleton.hpp"
 #include "Kiv/System/Commons/Tests/LoggingTestEnvironment.hpp"
+#include "Kiv/System/Commons/Tests/TraceDelayTimerThread.hpp"
 #include "Kiv/System/Ve/Tests/LttngTestEnvironment.hpp"
 #include "Kiv/System/Ve/Tests/ThreadInspection.hpp"
 
@@ -21,6 +22,7 @@ namespace
 {
 
 using Kiv::System::Commons::Diagnostics::TraceController;
+using Kiv::System::Commons::Diagnostics::Tests::DelayTimerThreadExists;
 using Kiv::System::Commons::Diagnostics::Logging::LogLevel;
 using Kiv::System::Commons::Diagnostics::Logging::LogManager;
 using Kiv::System::Commons::Diagnostics::Logging::Tests::LogManagerTestBase;
@@ -81,23 +83,6 @@ protected:
             count += it->path().filename() == fileName ? 1 : 0;
         }
         return count;
-    }
-
-    // Whether the delay timer's thread is there: from the start of a trigger's
-    // timer to the end of its run.
-    static bool DelayTimerThreadExists()
-    {
-        std::error_code error;
-        for (const auto& task : fs::directory_iterator("/proc/self/task", error))
-        {
-            std::string name;
-            std::getline(std::ifstream(task.path() / "comm"), name);
-            if (name == "timer_StoreSess")
-            {
-                return true;
-            }
-        }
-        return false;
     }
 
     Recorder recorder;

@@ -29,7 +29,9 @@
 #include "Kiv/System/Commons/Diagnostics/TraceControllerInternal.hpp"
 #include "Kiv/System/Commons/InvalidConfigException.hpp"
 #include "Kiv/System/Commons/InvalidOperationException.hpp"
+#include "Kiv/System/Commons/Tests/ExceptionCapture.hpp"
 #include "Kiv/System/Commons/Tests/LoggingTestEnvironment.hpp"
+#include "Kiv/System/Commons/Tests/TraceDelayTimerThread.hpp"
 #include "Kiv/System/Ve/Exceptions/VeException.hpp"
 #include "Kiv/System/Ve/Internal/Linux/LinuxServiceFactory.hpp"
 #include "Kiv/System/Ve/Internal/TraceControllerServiceBase.hpp"
@@ -43,6 +45,7 @@ using Kiv::System::Commons::ArgumentOutOfRangeException;
 using Kiv::System::Commons::InvalidConfigException;
 using Kiv::System::Commons::InvalidOperationException;
 using Kiv::System::Commons::Diagnostics::TraceController;
+using Kiv::System::Commons::Diagnostics::Tests::DelayTimerThreadExists;
 using Kiv::System::Commons::Diagnostics::TraceControllerInternal;
 using Kiv::System::Commons::Diagnostics::Logging::LogLevel;
 using Kiv::System::Commons::Diagnostics::Logging::LogManager;
@@ -200,19 +203,7 @@ bool IsLoaded(const char* fileName)
     return handle != nullptr;
 }
 
-template <class E>
-std::string MessageOf(const std::function<void()>& action)
-{
-    try
-    {
-        action();
-    }
-    catch (const Kiv::Exception& e)
-    {
-        return (dynamic_cast<const E*>(&e) != nullptr ? "" : "<other exception> ") + e.GetMessage().GetStdString();
-    }
-    return "<no exception>";
-}
+using ::Kiv::System::Commons::Tests::MessageOf;
 
 class TraceControllerTest : public ::testing::Test
 {
@@ -280,23 +271,6 @@ protected:
         this->script->Set([&output](Script& s) { s.outputs = {output.string()}; });
         controller.SetTracesSavingConfigs(Session, (this->folder / "saved" / "").string(), 100, delayMs);
         return controller;
-    }
-
-    // Whether the delay timer's thread is there: from the start of a trigger's
-    // timer to the end of its run.
-    static bool DelayTimerThreadExists()
-    {
-        std::error_code error;
-        for (const auto& task : fs::directory_iterator("/proc/self/task", error))
-        {
-            std::string name;
-            std::getline(std::ifstream(task.path() / "comm"), name);
-            if (name == "timer_StoreSess")
-            {
-                return true;
-            }
-        }
-        return false;
     }
 
     // Waits for the end of the run in progress, then tells whether the

@@ -4,6 +4,7 @@
 #include "Kiv/System/Commons/Io/Compression/ZipArchiveEntry.hpp"
 #include "Kiv/System/Commons/Io/Compression/ZipArchiveImpl.hpp"
 #include "Kiv/System/Commons/Io/Compression/ZipFile.hpp"
+#include "Kiv/System/Commons/Tests/ExceptionCapture.hpp"
 #include "Kiv/System/Commons/Tests/IoTestEnvironment.hpp"
 #include "Kiv/System/Commons/Tests/ZipTestArchive.hpp"
 
@@ -25,18 +26,7 @@ namespace
 
 namespace fs = std::filesystem;
 
-std::pair<std::int32_t, std::string> Failure(const std::function<void()>& call)
-{
-    try
-    {
-        call();
-    }
-    catch (const Kiv::Exception& e)
-    {
-        return {e.GetTypeCodeInternal(), e.GetMessage().CStr()};
-    }
-    return {0, ""};
-}
+using ::Kiv::System::Commons::Tests::Failure;
 
 constexpr std::int32_t invalidOperation = 4107;
 constexpr std::int32_t ioException = 0x3000;

@@ -6,6 +6,7 @@
 #include <rapidjson/document.h>
 
 #include <type_traits>
+#include <vector>
 
 namespace Kiv::System::Commons::Json::Internal
 {
@@ -69,6 +70,54 @@ public:
         {
             return item.IsNumber();
         }
+    }
+
+    // What TryConvertArray found.
+    enum class ArrayConversion
+    {
+        // Every item read; values holds them.
+        Converted,
+        // An item is not of T's kind; values is unchanged.
+        WrongKind,
+        // A number does not fit T; values holds the items before it.
+        OutOfRange,
+    };
+
+    // The items of a JSON array as T, for the reader and the values alike:
+    // every item's kind is checked before values is touched, so an array of
+    // mixed kinds leaves it as it was.
+    template <JsonSimpleType T>
+    static ArrayConversion TryConvertArray(const rapidjson::Value& array, std::vector<T>& values)
+    {
+        for (const rapidjson::Value& item : array.GetArray())
+        {
+            if (!IsReadableAs<T>(item))
+            {
+                return ArrayConversion::WrongKind;
+            }
+        }
+        values.clear();
+        for (const rapidjson::Value& item : array.GetArray())
+        {
+            if constexpr (std::is_same_v<T, bool>)
+            {
+                values.push_back(item.GetBool());
+            }
+            else if constexpr (std::is_same_v<T, Kiv::String>)
+            {
+                values.emplace_back(item.GetString());
+            }
+            else
+            {
+                T number{};
+                if (!TryConvert(item, number))
+                {
+                    return ArrayConversion::OutOfRange;
+                }
+                values.push_back(number);
+            }
+        }
+        return ArrayConversion::Converted;
     }
 
 private:
