@@ -1,0 +1,103 @@
+#pragma once
+
+#include "CommonRemoting/RemotingHeader.hpp"
+
+#include <cstdint>
+
+namespace CommonRemoting
+{
+
+class BinaryWriter2;
+class RemotingStreamBase;
+
+// Turns the bytes of a remoting message back into values. Strings go into
+// caller buffers of fixed capacity and arrive cut, never grown; every length
+// and count is read against what the stream delivers, and nested values are
+// skipped to a bounded depth. Every failure aborts the connection: the abort
+// throws CommonRemotingException with the protocol's error code.
+class BinaryReader2
+{
+public:
+    // Deepest nesting of arrays, objects and enumerators that the skip operations follow.
+    static constexpr int MaxSkipDepth = 32;
+
+    BinaryReader2() = default;
+    // clientSide: an exception value met in place of an expected tag ends the call
+    // with the peer's code and message instead of a protocol violation.
+    BinaryReader2(RemotingStreamBase* stream, const RemotingHeader* header, bool dataTagging, bool clientSide = false);
+
+    void Bind(RemotingStreamBase* stream, const RemotingHeader* header, bool dataTagging, bool clientSide = false);
+    void SetDataTagging(bool on) noexcept { this->dataTagging = on; }
+    bool HasDataTagging() const noexcept { return this->dataTagging; }
+    int GetVersion() const noexcept;
+    RemotingStreamBase* GetStream() const noexcept { return this->stream; }
+    const RemotingHeader* GetHeader() const noexcept { return this->header; }
+
+    void ReadTag(std::uint8_t expected);
+    void Read(void* bytes, std::int32_t n);
+    // At most n bytes in one step; 0 when nothing is there and not waiting.
+    std::int32_t ReadStreamData(std::uint8_t* bytes, std::int32_t n, bool wait);
+    std::int32_t ReadStreamData(std::uint8_t* bytes, std::int32_t n, std::int32_t& error, bool wait);
+    void Skip(std::int64_t n);
+
+    std::uint8_t ReadRawByte();
+    std::uint32_t ReadUint8(bool raw);
+    std::uint32_t ReadUint16(bool raw);
+    std::uint32_t ReadUint32(bool raw);
+    std::uint64_t ReadUint64(bool raw);
+
+    // Returns the count from the wire; the buffer always ends with a NUL.
+    std::uint32_t ReadStringRaw(char* buffer, std::uint32_t capacity);
+    // Capacity and result in 16-bit units.
+    std::uint32_t ReadStringUtf16Raw(std::uint16_t* buffer, std::uint32_t capacity);
+    // UTF-16: capacity in bytes, halved.
+    std::uint32_t ReadString(int encoding, void* buffer, std::uint32_t capacity);
+    std::uint32_t ReadStringUtf16(std::uint16_t* buffer, std::uint32_t capacity);
+    std::uint32_t ReadArrayLength();
+    void ReadArrayTag(std::uint8_t elementTag, std::uint32_t& n, bool raw);
+    void ReadArrayTagStruct(std::uint16_t fieldCount, std::uint32_t& n);
+    void ReadObjectTag(std::uint8_t& type, std::uint8_t& elementType, std::uint32_t& n);
+    void ReadElementaryValue(std::uint8_t type, std::uint64_t& value);
+    std::uint32_t ReadObjectString(char* buffer, std::uint32_t capacity, int& encoding);
+    void BeginReadStream(std::uint32_t& length, std::uint32_t& chunkLeft, std::uint32_t& received);
+    bool ReadStream(std::uint8_t* buffer, std::uint32_t capacity, int unused, std::uint32_t& received,
+        std::uint32_t& chunkLeft);
+
+    void SkipStream();
+    void SkipStringValue(bool withEncoding);
+    void SkipArray(std::uint8_t elementTag);
+    void SkipArray();
+    void SkipArrayElements(std::uint8_t elementTag);
+    void SkipArrayElements(std::uint8_t elementTag, std::uint32_t n);
+    void SkipStringArray();
+    void SkipObjectArray();
+    void SkipObjectValue(std::uint8_t type);
+    void SkipEnumerator();
+    void SkipDataTagValue(std::uint8_t tag);
+    void SkipDataTagMessage();
+    void SkipRequest();
+
+    // An error body; buffers may be null (their content is then dropped).
+    void ReadError(std::int32_t& code, char* category, std::uint32_t categoryCapacity, char* message,
+        std::uint32_t messageCapacity, std::uint32_t& value, bool readEnd);
+    std::uint32_t SkipError(bool log);
+
+    // Copy datagram chunks into the writer's stream (datagramming on both sides).
+    bool ForwardDatagram(BinaryWriter2& writer);
+    void ForwardDatagramRequest(BinaryWriter2& writer);
+    void ForwardDatagramResponse(BinaryWriter2& writer);
+
+    [[noreturn]] void AbortConnection(std::int32_t code);
+    [[noreturn]] void AbortRequest(std::int32_t code);
+
+private:
+    class DepthGuard;
+
+    RemotingStreamBase* stream = nullptr;
+    const RemotingHeader* header = nullptr;
+    bool dataTagging = false;
+    bool clientSide = false;
+    int depth = 0;
+};
+
+} // namespace CommonRemoting

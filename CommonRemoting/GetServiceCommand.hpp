@@ -1,0 +1,25 @@
+#pragma once
+
+#include "CommonRemoting/RemotingCommandBase.hpp"
+
+#include <cstdint>
+#include <string>
+
+namespace CommonRemoting
+{
+
+// GetService: a service name to its handle.
+class GetServiceCommand : public RemotingCommandBase
+{
+public:
+    char serviceName[NameCapacity] = {};
+    std::uint16_t serviceHandle = 0;
+    int errorCode = 0;
+
+protected:
+    bool ProcessRequestInternal(BinaryReader2& reader, BinaryWriter2& writer) override;
+    bool ProcessResponseInternal(BinaryReader2& reader, BinaryWriter2& writer) override;
+    bool ProcessInternal(BinaryReader2& reader, BinaryWriter2& writer) override;
+};
+
+} // namespace CommonRemoting

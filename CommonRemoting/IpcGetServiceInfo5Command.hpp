@@ -1,0 +1,26 @@
+#pragma once
+
+#include "CommonRemoting/RemotingCommandBase.hpp"
+
+#include <cstdint>
+#include <string>
+
+namespace CommonRemoting
+{
+
+// Broker command: port and application of a service named with its provider.
+class IpcGetServiceInfo5Command : public RemotingCommandBase
+{
+public:
+    char serviceProviderName[NameCapacity] = {};
+    char serviceName[NameCapacity] = {};
+    std::string applicationName;
+    std::uint16_t port = 0;
+
+protected:
+    bool ProcessRequestInternal(BinaryReader2& reader, BinaryWriter2& writer) override;
+    bool ProcessResponseInternal(BinaryReader2& reader, BinaryWriter2& writer) override;
+    bool ProcessInternal(BinaryReader2& reader, BinaryWriter2& writer) override;
+};
+
+} // namespace CommonRemoting

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "CommonRemoting/RemotingCommandBase.hpp"
+
+#include <cstdint>
+#include <string>
+
+namespace CommonRemoting
+{
+
+// Broker command: the handle of a provider of an application.
+class IpcGetServiceProviderInfoCommand : public RemotingCommandBase
+{
+public:
+    char serviceProviderName[NameCapacity] = {};
+    char applicationName[NameCapacity] = {};
+    std::uint16_t serviceProviderHandle = 0;
+
+protected:
+    bool ProcessRequestInternal(BinaryReader2& reader, BinaryWriter2& writer) override;
+    bool ProcessResponseInternal(BinaryReader2& reader, BinaryWriter2& writer) override;
+    bool ProcessInternal(BinaryReader2& reader, BinaryWriter2& writer) override;
+};
+
+} // namespace CommonRemoting

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "CommonRemoting/StreamBuffer.hpp"
+#include "CommonRemoting/StreamSettings.hpp"
+
+#include <atomic>
+#include <cstdint>
+
+namespace CommonRemoting
+{
+
+// The byte stream under a remoting connection: buffers both directions over a
+// non-blocking transport, waits with the settings' time-outs, and, with
+// datagramming on, frames each message as length-prefixed chunks (signed 32-bit
+// little-endian) closed by the end marker -1. The transport supplies the six
+// abstract operations.
+class RemotingStreamBase
+{
+public:
+    enum State : std::int32_t
+    {
+        Ok = 0,
+        ClosedByPeer = 1,
+        Closed = 2,
+        Timeout = 3,
+        WouldBlock = 4,
+        BufferError = 5,
+        EndOfDatagram = 6,
+        FramingError = 8,
+        OtherError = -1
+    };
+
+    static constexpr std::int32_t EndMarker = -1;
+
+    explicit RemotingStreamBase(const StreamSettings& settings);
+    virtual ~RemotingStreamBase();
+    RemotingStreamBase(const RemotingStreamBase&) = delete;
+    RemotingStreamBase& operator=(const RemotingStreamBase&) = delete;
+
+    void SetDatagramming(bool on);
+    bool IsDatagramming() const noexcept { return this->datagramming; }
+
+    // Up to n bytes of the current message; the count, 0 when the peer closed, -1 on error.
+    std::int32_t ReadData(std::uint8_t* bytes, std::int32_t offset, std::int32_t n, bool wait);
+    bool ReadDatagramEndTag();
+    std::int32_t WriteBufferedData(const std::uint8_t* bytes, std::int32_t offset, std::int32_t n, bool wait);
+    bool Flush(bool endOfDatagram);
+    bool SkipData(std::int64_t n);
+    bool SkipDatagram();
+    bool CopyDatagram(RemotingStreamBase& target);
+    void Close(bool force);
+
+    std::int32_t GetLastReceiveError() const noexcept;
+    std::int32_t GetLastSendError() const noexcept;
+    std::int32_t GetState() const noexcept { return this->state; }
+    void SetState(std::int32_t value) noexcept { this->state = value; }
+    bool IsClosed() const noexcept { return this->closed.load(); }
+    std::int32_t GetReceiveChunkLeft() const noexcept { return this->receiveChunkLeft; }
+
+    // The waiting loops over the transport (used by the buffers as well).
+    std::int32_t ReceiveData(std::uint8_t* bytes, std::int32_t offset, std::int32_t n, bool waitAll);
+    std::int32_t SendData(const std::uint8_t* bytes, std::int32_t offset, std::int32_t n, bool waitAll);
+
+protected:
+    // Each returns the count moved, 0 when the peer closed, below 0 on error
+    // with the state set (WouldBlock: nothing now, try again).
+    virtual std::int32_t ReceiveBlocking(std::uint8_t* bytes, std::int32_t n) = 0;
+    virtual std::int32_t SendBlocking(const std::uint8_t* bytes, std::int32_t n) = 0;
+    virtual std::int32_t ReceiveNonBlocking(std::uint8_t* bytes, std::int32_t n) = 0;
+    virtual std::int32_t SendNonBlocking(const std::uint8_t* bytes, std::int32_t n) = 0;
+    virtual bool FlushInternal() = 0;
+    virtual void CloseInternal(bool force) = 0;
+
+    void SetLastNativeError(std::int32_t error) noexcept { this->lastNativeError = error; }
+
+private:
+    std::int32_t ReadBufferedData(std::uint8_t* bytes, std::int32_t offset, std::int32_t n, bool wait);
+    std::int32_t WriteData(const std::uint8_t* bytes, std::int32_t offset, std::int32_t n, bool wait);
+    bool SendDatagramTag(std::int32_t length);
+    // The next chunk length into length; the read's result (4, 0 closed, -1 failed).
+    std::int32_t ReadDatagramTag(std::int32_t& length, bool wait);
+    // Drops (or copies into target) the rest of the current chunk.
+    bool DrainChunk(RemotingStreamBase* target);
+    bool CopyDatagramTo(RemotingStreamBase* target);
+
+    StreamSettings settings;
+    StreamBuffer receiveBuffer;
+    StreamBuffer sendBuffer;
+    std::int32_t state = Ok;
+    std::int32_t lastNativeError = 0;
+    bool datagramming = false;
+    std::int32_t receiveChunkLeft = 0;
+    std::int32_t sendChunkLeft = 0;
+    std::atomic<bool> closed{false};
+};
+
+} // namespace CommonRemoting
