@@ -20,7 +20,7 @@
 #include "Kiv/System/Commons/Threading/Thread.hpp"
 #include "Kiv/System/Commons/Threading/ThreadSettings.hpp"
 #include "Kiv/System/Commons/Threading/ThreadState.hpp"
-#include "Kiv/System/Ve/Tests/ThreadInspection.hpp"
+#include "Kiv/System/Ve/Tests/ThreadObservation.hpp"
 #include "Kiv/System/Ve/Tests/VeTestEnvironment.hpp"
 
 namespace

@@ -28,7 +28,7 @@
 #include "Kiv/System/Commons/Threading/WorkerThread.hpp"
 #include "Kiv/System/Ve/Exceptions/VeException.hpp"
 #include "Kiv/System/Ve/Internal/Linux/LinuxServiceFactory.hpp"
-#include "Kiv/System/Ve/Tests/ThreadInspection.hpp"
+#include "Kiv/System/Ve/Tests/ThreadObservation.hpp"
 #include "Kiv/System/Ve/Tests/VeTestEnvironment.hpp"
 
 using Kiv::System::Commons::Threading::Thread;

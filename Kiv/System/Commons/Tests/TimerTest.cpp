@@ -20,7 +20,7 @@
 #include "Kiv/Exception.hpp"
 #include "Kiv/System/Commons/Tests/LoggingTestEnvironment.hpp"
 #include "Kiv/System/Ve/Exceptions/VeException.hpp"
-#include "Kiv/System/Ve/Tests/ThreadInspection.hpp"
+#include "Kiv/System/Ve/Tests/ThreadObservation.hpp"
 
 namespace
 {

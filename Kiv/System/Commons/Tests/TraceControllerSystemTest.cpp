@@ -16,7 +16,7 @@
 #include "Kiv/System/Commons/Tests/LoggingTestEnvironment.hpp"
 #include "Kiv/System/Commons/Tests/TraceDelayTimerThread.hpp"
 #include "Kiv/System/Ve/Tests/LttngTestEnvironment.hpp"
-#include "Kiv/System/Ve/Tests/ThreadInspection.hpp"
+#include "Kiv/System/Ve/Tests/ThreadObservation.hpp"
 
 namespace
 {

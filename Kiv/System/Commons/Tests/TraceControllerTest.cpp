@@ -35,7 +35,7 @@
 #include "Kiv/System/Ve/Exceptions/VeException.hpp"
 #include "Kiv/System/Ve/Internal/Linux/LinuxServiceFactory.hpp"
 #include "Kiv/System/Ve/Internal/TraceControllerServiceBase.hpp"
-#include "Kiv/System/Ve/Tests/ThreadInspection.hpp"
+#include "Kiv/System/Ve/Tests/ThreadObservation.hpp"
 
 namespace
 {

@@ -10,7 +10,7 @@
 
 #include "Kiv/System/Commons/InvalidOperationException.hpp"
 #include "Kiv/System/Commons/Threading/ThreadState.hpp"
-#include "Kiv/System/Ve/Tests/ThreadInspection.hpp"
+#include "Kiv/System/Ve/Tests/ThreadObservation.hpp"
 #include "Kiv/System/Ve/Tests/VeTestEnvironment.hpp"
 
 namespace

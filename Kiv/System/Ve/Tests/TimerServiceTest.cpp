@@ -19,7 +19,7 @@
 #include "Kiv/System/Ve/ITimerService.hpp"
 #include "Kiv/System/Ve/Internal/Linux/TimerService.hpp"
 #include "Kiv/System/Ve/Tests/SynchronisationTestSupport.hpp"
-#include "Kiv/System/Ve/Tests/ThreadInspection.hpp"
+#include "Kiv/System/Ve/Tests/ThreadObservation.hpp"
 #include "Kiv/System/Ve/Tests/VeTestEnvironment.hpp"
 
 namespace Kiv::System::Ve::Tests
