@@ -18,6 +18,7 @@
 #include <log4cplus/logger.h>
 #include <log4cplus/loglevel.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -455,6 +456,15 @@ TEST_F(LogManagerSlowTest, TheLogFileRollsAt16MiBAndKeepsOneBackup)
     EXPECT_TRUE(std::filesystem::exists(backup));
     EXPECT_FALSE(std::filesystem::exists(secondBackup));
     EXPECT_LT(std::filesystem::file_size(file), 16u * 1024u * 1024u);
+    // The backup holds at most the limit plus the message that crossed it.
+    EXPECT_LE(std::filesystem::file_size(backup), 16u * 1024u * 1024u + line.size() + 1);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(this->folder))
+    {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ((std::vector<std::string>{"rolling.log", "rolling.log.1"}), names);
 }
 
 } // namespace
