@@ -46,7 +46,9 @@ std::int32_t RemotingStreamBase::ReceiveData(std::uint8_t* bytes, std::int32_t o
             this->state = Timeout;
             return -1;
         }
+        this->transportWaitTime = watch.GetRemaining();
         std::int32_t result = ReceiveNonBlocking(bytes + offset + received, n - received);
+        this->transportWaitTime = 0;
         if (result > 0)
         {
             received += result;
@@ -86,7 +88,9 @@ std::int32_t RemotingStreamBase::SendData(const std::uint8_t* bytes, std::int32_
             this->state = Timeout;
             return -1;
         }
+        this->transportWaitTime = watch.GetRemaining();
         std::int32_t result = SendNonBlocking(bytes + offset + sent, n - sent);
+        this->transportWaitTime = 0;
         if (result > 0)
         {
             sent += result;

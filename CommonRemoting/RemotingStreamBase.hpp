@@ -72,6 +72,10 @@ protected:
     virtual void CloseInternal(bool force) = 0;
 
     void SetLastNativeError(std::int32_t error) noexcept { this->lastNativeError = error; }
+    // How long the transport call now running may wait for its transport to
+    // become ready, in milliseconds: what is left of the time-out of the
+    // waiting loop that called it (-1 without limit), 0 outside such a loop.
+    std::int32_t GetTransportWaitTime() const noexcept { return this->transportWaitTime; }
 
 private:
     std::int32_t ReadBufferedData(std::uint8_t* bytes, std::int32_t offset, std::int32_t n, bool wait);
@@ -92,6 +96,7 @@ private:
     std::int32_t receiveChunkLeft = 0;
     std::int32_t sendChunkLeft = 0;
     std::atomic<bool> closed{false};
+    std::int32_t transportWaitTime = 0;
 };
 
 } // namespace CommonRemoting

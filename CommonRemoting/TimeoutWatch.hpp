@@ -14,6 +14,8 @@ public:
     void Restart();
     bool HasTimeout() const;
     bool HasTimeoutInternal() const { return HasTimeout(); }
+    // Milliseconds until the time-out (0 once it has passed); -1 when it never expires.
+    std::int32_t GetRemaining() const;
 
 private:
     std::int64_t start = 0;

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "CommonRemoting/IpAddress.hpp"
+
+#include <cstdint>
+#include <string>
+
+namespace CommonRemoting
+{
+
+// How a TCP or TLS listener or end point is set up. Copied by value.
+struct TcpSettings
+{
+    TcpSettings() = default;
+    TcpSettings(std::int32_t port, IpAddress ipAddress, std::int32_t connectionsBacklog, bool socketNoDelay,
+                bool encrypted, std::int32_t sessionTimeout)
+        : port(port), ipAddress(ipAddress), connectionsBacklog(connectionsBacklog), socketNoDelay(socketNoDelay),
+          encrypted(encrypted), sessionTimeout(sessionTimeout)
+    {
+    }
+
+    std::int32_t port = 0;
+    // The address a listener binds to, or the server of a client end point.
+    IpAddress ipAddress;
+    std::int32_t connectionsBacklog = 5;
+    // Switches the send delay (Nagle) off.
+    bool socketNoDelay = true;
+    // TLS instead of plain TCP.
+    bool encrypted = false;
+    // Milliseconds; handed to the end points of the connections.
+    std::int32_t sessionTimeout = 0;
+    // Read only by the gateway, which refuses it together with an address.
+    std::string interfaceName;
+    // Carried for the creation of remote end points; the sockets do not read it.
+    std::string endPointText;
+    // Certificate and key of a TLS server; empty for clients.
+    std::string identityStore;
+};
+
+} // namespace CommonRemoting
