@@ -275,27 +275,32 @@ void Thread::Start()
 void Thread::Join()
 {
     ThreadState current = this->state;
-    switch (current)
+    for (;;)
     {
-    case ThreadState::Stopped:
-    case ThreadState::Canceled:
-    case ThreadState::Exited:
-        return;
-    case ThreadState::Running:
-    case ThreadState::WaitSleepJoin:
-    case ThreadState::Interrupted:
-        break;
-    default:
-        ThrowUnknownCase(current);
-    }
-    if (pCurrentThread == this)
-    {
-        // The run ends only after this call returns: waiting would never end.
-        return;
-    }
-    if (!this->state.compare_exchange_strong(current, ThreadState::WaitSleepJoin))
-    {
-        return;
+        switch (current)
+        {
+        case ThreadState::Stopped:
+        case ThreadState::Canceled:
+        case ThreadState::Exited:
+            return;
+        case ThreadState::Running:
+        case ThreadState::WaitSleepJoin:
+        case ThreadState::Interrupted:
+            break;
+        default:
+            ThrowUnknownCase(current);
+        }
+        if (pCurrentThread == this)
+        {
+            // The run ends only after this call returns: waiting would never end.
+            return;
+        }
+        if (this->state.compare_exchange_strong(current, ThreadState::WaitSleepJoin))
+        {
+            break;
+        }
+        // The thread moved meanwhile (into or out of a sleep, or to its end):
+        // decide again on the state it has now instead of returning unjoined.
     }
     this->exitEvent.WaitOne(0);
     ThreadState expected = ThreadState::WaitSleepJoin;
