@@ -12,30 +12,16 @@ namespace
 {
 using Kiv::System::Commons::Ipc::IpcSocket;
 using Kiv::System::Commons::Ipc::IpcSocketError;
-using Kiv::System::Commons::Net::PollMode;
 using Internal::RemotingLog;
-
-std::int32_t Native(IpcSocketError error)
-{
-    return static_cast<std::int32_t>(error);
-}
 } // namespace
 
-KivIpcSocket::KivIpcSocket(bool blocking, const IpcSettings&) : socket(std::make_shared<IpcSocket>(blocking)) {}
+KivIpcSocket::KivIpcSocket(bool blocking, const IpcSettings&) : FrameworkSocket(std::make_shared<IpcSocket>(blocking)) {}
 
-KivIpcSocket::KivIpcSocket(std::shared_ptr<IpcSocket> socket) : socket(std::move(socket)) {}
+KivIpcSocket::KivIpcSocket(std::shared_ptr<IpcSocket> socket) : FrameworkSocket(std::move(socket)) {}
 
 KivIpcSocket::~KivIpcSocket()
 {
-    try
-    {
-        Close();
-    }
-    catch (...)
-    {
-        // A destructor cannot report; the descriptor is released with the socket below.
-    }
-    this->socket.reset();
+    CloseQuietly();
 }
 
 bool KivIpcSocket::IsConnected()
@@ -107,37 +93,6 @@ std::int32_t KivIpcSocket::Receive(void* buffer, std::int32_t length, int& error
     return received;
 }
 
-bool KivIpcSocket::Shutdown()
-{
-    if (this->down.exchange(true))
-    {
-        return this->lastError == NoError;
-    }
-    return Record(this->socket ? this->socket->Shutdown() : -1);
-}
-
-bool KivIpcSocket::ShutdownListening()
-{
-    return Shutdown();
-}
-
-bool KivIpcSocket::IsDataAvailable(std::int32_t timeout, int& error)
-{
-    if (IsDown())
-    {
-        error = SocketShutDown;
-        return false;
-    }
-    if (!this->socket)
-    {
-        Record(-1, error);
-        return false;
-    }
-    IpcSocketError native = IpcSocketError::Any;
-    const int ready = this->socket->Poll(PollMode::Read, std::chrono::milliseconds(timeout), native);
-    return Record(Native(native), error) && ready > 0;
-}
-
 RemotingSocketError KivIpcSocket::MapErrorCode(std::int32_t nativeError) const
 {
     switch (static_cast<IpcSocketError>(nativeError))
@@ -153,32 +108,6 @@ RemotingSocketError KivIpcSocket::MapErrorCode(std::int32_t nativeError) const
     default:
         return OtherError;
     }
-}
-
-bool KivIpcSocket::WaitUntilReady(bool forSend, std::int32_t timeout)
-{
-    if (!this->socket || IsDown())
-    {
-        return true;
-    }
-    IpcSocketError native = IpcSocketError::Any;
-    const int ready =
-        this->socket->Poll(forSend ? PollMode::Write : PollMode::Read, std::chrono::milliseconds(timeout), native);
-    return ready != 0 || native != IpcSocketError::TimedOut;
-}
-
-void KivIpcSocket::Close()
-{
-    // Claimed first, so that two closing threads close the framework socket once.
-    if (!this->socket || this->closed.exchange(true))
-    {
-        return;
-    }
-    if (!IsDown())
-    {
-        Shutdown();
-    }
-    this->lastError = MapErrorCode(this->socket->Close());
 }
 
 } // namespace CommonRemoting

@@ -1,21 +1,19 @@
 #pragma once
 
 #include "CommonRemoting/IpcSettings.hpp"
-#include "CommonRemoting/RemotingSocketBase.hpp"
+#include "CommonRemoting/Internal/FrameworkSocket.hpp"
+#include "Kiv/System/Commons/Ipc/IpcSocket.hpp"
+#include "Kiv/System/Commons/Ipc/IpcSocketError.hpp"
 
 #include <memory>
-
-namespace Kiv::System::Commons::Ipc
-{
-class IpcSocket;
-}
 
 namespace CommonRemoting
 {
 
 // A local stream socket with its name in the abstract namespace (ipc URLs:
 // the host is the socket name).
-class KivIpcSocket : public RemotingSocketBase
+class KivIpcSocket
+    : public Internal::FrameworkSocket<Kiv::System::Commons::Ipc::IpcSocket, Kiv::System::Commons::Ipc::IpcSocketError>
 {
 public:
     // The settings are not used by the socket itself.
@@ -31,16 +29,7 @@ public:
     bool Connect(const Url& url, int& error) override;
     std::int32_t Send(const void* data, std::int32_t length, int& error) override;
     std::int32_t Receive(void* buffer, std::int32_t length, int& error) override;
-    bool Shutdown() override;
-    bool ShutdownListening() override;
-    bool IsDataAvailable(std::int32_t timeout, int& error) override;
     RemotingSocketError MapErrorCode(std::int32_t nativeError) const override;
-    bool WaitUntilReady(bool forSend, std::int32_t timeout) override;
-
-    void Close();
-
-private:
-    std::shared_ptr<Kiv::System::Commons::Ipc::IpcSocket> socket;
 };
 
 } // namespace CommonRemoting

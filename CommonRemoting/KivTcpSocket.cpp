@@ -14,11 +14,6 @@ namespace
 namespace Net = Kiv::System::Commons::Net;
 using Internal::RemotingLog;
 
-std::int32_t Native(Net::SocketError error)
-{
-    return static_cast<std::int32_t>(error);
-}
-
 Net::IpAddress FrameworkAddress(const Url& url)
 {
     return Net::IpAddress(IpAddress::Parse(url.GetHost()).GetAddress());
@@ -26,7 +21,7 @@ Net::IpAddress FrameworkAddress(const Url& url)
 } // namespace
 
 KivTcpSocket::KivTcpSocket(bool blocking, const TcpSettings& settings)
-    : socket(std::make_shared<Net::Socket>(Net::SocketType::Tcp, Net::SocketDomain::Ipv4,
+    : FrameworkSocket(std::make_shared<Net::Socket>(Net::SocketType::Tcp, Net::SocketDomain::Ipv4,
                                            blocking ? Net::SocketBlockingMode::Blocking
                                                     : Net::SocketBlockingMode::NonBlocking))
 {
@@ -42,19 +37,11 @@ KivTcpSocket::KivTcpSocket(bool blocking, const TcpSettings& settings)
     }
 }
 
-KivTcpSocket::KivTcpSocket(std::shared_ptr<Net::Socket> socket) : socket(std::move(socket)) {}
+KivTcpSocket::KivTcpSocket(std::shared_ptr<Net::Socket> socket) : FrameworkSocket(std::move(socket)) {}
 
 KivTcpSocket::~KivTcpSocket()
 {
-    try
-    {
-        Close();
-    }
-    catch (...)
-    {
-        // A destructor cannot report; the descriptor is released with the socket below.
-    }
-    this->socket.reset();
+    CloseQuietly();
 }
 
 bool KivTcpSocket::IsConnected()
@@ -134,37 +121,6 @@ std::int32_t KivTcpSocket::Receive(void* buffer, std::int32_t length, int& error
     return received;
 }
 
-bool KivTcpSocket::Shutdown()
-{
-    if (this->down.exchange(true))
-    {
-        return this->lastError == NoError;
-    }
-    return Record(this->socket ? this->socket->Shutdown() : -1);
-}
-
-bool KivTcpSocket::ShutdownListening()
-{
-    return Shutdown();
-}
-
-bool KivTcpSocket::IsDataAvailable(std::int32_t timeout, int& error)
-{
-    if (IsDown())
-    {
-        error = SocketShutDown;
-        return false;
-    }
-    if (!this->socket)
-    {
-        Record(-1, error);
-        return false;
-    }
-    Net::SocketError native = Net::SocketError::Any;
-    const int ready = this->socket->Poll(Net::PollMode::Read, std::chrono::milliseconds(timeout), native);
-    return Record(Native(native), error) && ready > 0;
-}
-
 RemotingSocketError KivTcpSocket::MapErrorCode(std::int32_t nativeError) const
 {
     switch (static_cast<Net::SocketError>(nativeError))
@@ -185,32 +141,6 @@ RemotingSocketError KivTcpSocket::MapErrorCode(std::int32_t nativeError) const
     default:
         return OtherError;
     }
-}
-
-bool KivTcpSocket::WaitUntilReady(bool forSend, std::int32_t timeout)
-{
-    if (!this->socket || IsDown())
-    {
-        return true;
-    }
-    Net::SocketError native = Net::SocketError::Any;
-    const int ready = this->socket->Poll(forSend ? Net::PollMode::Write : Net::PollMode::Read,
-                                         std::chrono::milliseconds(timeout), native);
-    return ready != 0 || native != Net::SocketError::TimedOut;
-}
-
-void KivTcpSocket::Close()
-{
-    // Claimed first, so that two closing threads close the framework socket once.
-    if (!this->socket || this->closed.exchange(true))
-    {
-        return;
-    }
-    if (!IsDown())
-    {
-        Shutdown();
-    }
-    this->lastError = MapErrorCode(this->socket->Close());
 }
 
 } // namespace CommonRemoting

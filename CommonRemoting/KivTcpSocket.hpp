@@ -1,21 +1,19 @@
 #pragma once
 
-#include "CommonRemoting/RemotingSocketBase.hpp"
+#include "CommonRemoting/Internal/FrameworkSocket.hpp"
 #include "CommonRemoting/TcpSettings.hpp"
+#include "Kiv/System/Commons/Net/Socket.hpp"
+#include "Kiv/System/Commons/Net/SocketError.hpp"
 
 #include <memory>
-
-namespace Kiv::System::Commons::Net
-{
-class Socket;
-}
 
 namespace CommonRemoting
 {
 
 // A plain IPv4 TCP socket (tcp URLs: the host is a dotted IPv4 address or a
 // spelling of localhost).
-class KivTcpSocket : public RemotingSocketBase
+class KivTcpSocket
+    : public Internal::FrameworkSocket<Kiv::System::Commons::Net::Socket, Kiv::System::Commons::Net::SocketError>
 {
 public:
     // A new stream socket with no-delay as the settings say, address reuse on
@@ -34,16 +32,7 @@ public:
     bool Listen(unsigned backlog, int& error) override;
     std::int32_t Send(const void* data, std::int32_t length, int& error) override;
     std::int32_t Receive(void* buffer, std::int32_t length, int& error) override;
-    bool Shutdown() override;
-    bool ShutdownListening() override;
-    bool IsDataAvailable(std::int32_t timeout, int& error) override;
     RemotingSocketError MapErrorCode(std::int32_t nativeError) const override;
-    bool WaitUntilReady(bool forSend, std::int32_t timeout) override;
-
-    void Close();
-
-private:
-    std::shared_ptr<Kiv::System::Commons::Net::Socket> socket;
 };
 
 } // namespace CommonRemoting
