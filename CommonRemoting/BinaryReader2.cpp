@@ -1,8 +1,9 @@
 #include "CommonRemoting/BinaryReader2.hpp"
 
 #include "CommonRemoting/BinaryWriter2.hpp"
-#include "CommonRemoting/CommonRemotingException.hpp"
 #include "CommonRemoting/Internal/RemotingLog.hpp"
+#include "CommonRemoting/RemotingAbort.hpp"
+#include "CommonRemoting/RemotingContext.hpp"
 #include "CommonRemoting/RemotingErrorCode.hpp"
 #include "CommonRemoting/RemotingStreamBase.hpp"
 #include "CommonRemoting/RscType.hpp"
@@ -55,35 +56,46 @@ private:
     BinaryReader2& reader;
 };
 
-BinaryReader2::BinaryReader2(RemotingStreamBase* stream, const RemotingHeader* header, bool dataTagging, bool clientSide)
+void BinaryReader2::SetRemotingContext(RemotingContext* newContext)
 {
-    Bind(stream, header, dataTagging, clientSide);
+    this->context = newContext;
+    this->stream = newContext != nullptr ? newContext->GetReaderStream() : nullptr;
+    this->depth = 0;
 }
 
-void BinaryReader2::Bind(RemotingStreamBase* newStream, const RemotingHeader* newHeader, bool tagging, bool client)
+bool BinaryReader2::HasDataTagging() const noexcept
 {
-    this->stream = newStream;
-    this->header = newHeader;
-    this->dataTagging = tagging;
-    this->clientSide = client;
-    this->depth = 0;
+    return this->context != nullptr && this->context->HasDataTagging();
 }
 
 int BinaryReader2::GetVersion() const noexcept
 {
-    return this->header != nullptr ? this->header->GetVersion() : RemotingHeader::CurrentVersion;
+    return this->context != nullptr ? this->context->header.GetVersion() : RemotingHeader::CurrentVersion;
+}
+
+const RemotingHeader* BinaryReader2::GetHeader() const noexcept
+{
+    return this->context != nullptr ? &this->context->header : nullptr;
 }
 
 void BinaryReader2::AbortConnection(std::int32_t code)
 {
     this->depth = 0;
-    throw CommonRemotingException(code, "BinaryReader aborts connection");
+    if (this->context == nullptr)
+    {
+        throw RemotingAbort(RemotingAbortKind::Connection, code, code, "BinaryReader aborts connection");
+    }
+    this->context->AbortConnection(code, "BinaryReader aborts connection");
 }
 
 void BinaryReader2::AbortRequest(std::int32_t code)
 {
     this->depth = 0;
-    throw CommonRemotingException(code, "BinaryReader aborts request");
+    if (this->context == nullptr)
+    {
+        throw RemotingAbort(RemotingAbortKind::Connection, code, code, "BinaryReader aborts request");
+    }
+    this->context->AbortConnection(code, "BinaryReader aborts request");
 }
 
 std::int32_t BinaryReader2::ReadStreamData(std::uint8_t* bytes, std::int32_t n, std::int32_t& error, bool wait)
@@ -168,22 +180,26 @@ std::uint8_t BinaryReader2::ReadRawByte()
 
 void BinaryReader2::ReadTag(std::uint8_t expected)
 {
-    if (!this->dataTagging)
+    if (!HasDataTagging())
     {
         return;
     }
     std::uint8_t tag = ReadRawByte();
     if (tag == expected)
     {
+        if (tag == EndTag)
+        {
+            this->context->SetMessageEndRead(true);
+        }
         return;
     }
-    if (this->clientSide && tag == Tag(RscType::Exception))
+    if (this->context->IsClientSide() && tag == Tag(RscType::Exception))
     {
         // The server sent an exception in place of the value: the call ends with its code.
         std::int32_t code = static_cast<std::int32_t>(ReadUint32(false));
         char message[512];
         ReadString(1, message, sizeof(message));
-        throw CommonRemotingException(code, message);
+        this->context->AbortServiceInvocation(code, message);
     }
     RemotingLog::Write(RemotingLog::LogLevel::Error, "Protocol violation: expected tag '%d' but received tag '%d'",
         expected, tag);
@@ -324,7 +340,7 @@ void BinaryReader2::ReadArrayTag(std::uint8_t elementTag, std::uint32_t& n, bool
 void BinaryReader2::ReadArrayTagStruct(std::uint16_t fieldCount, std::uint32_t& n)
 {
     ReadTag(Tag(RscType::Array));
-    if (this->dataTagging)
+    if (HasDataTagging())
     {
         ReadTag(Tag(RscType::Struct));
         std::uint32_t received = ReadUint16(true);
@@ -384,7 +400,7 @@ std::uint32_t BinaryReader2::ReadObjectString(char* buffer, std::uint32_t capaci
     }
     else
     {
-        if (this->dataTagging)
+        if (HasDataTagging())
         {
             AbortConnection(RemotingErrorCode::InvalidArgument);
         }
@@ -536,7 +552,7 @@ void BinaryReader2::SkipObjectValue(std::uint8_t type)
         std::uint8_t elementTag = ReadRawByte();
         if (elementTag == ObjectStringTag)
         {
-            if (this->dataTagging)
+            if (HasDataTagging())
             {
                 AbortConnection(RemotingErrorCode::InvalidArgument);
             }
@@ -592,7 +608,7 @@ void BinaryReader2::SkipDataTagValue(std::uint8_t tag)
 
 void BinaryReader2::SkipDataTagMessage()
 {
-    if (!this->dataTagging)
+    if (!HasDataTagging())
     {
         AbortConnection(RemotingErrorCode::CannotSkip);
     }
@@ -601,6 +617,7 @@ void BinaryReader2::SkipDataTagMessage()
         std::uint8_t tag = ReadRawByte();
         if (tag == EndTag)
         {
+            this->context->SetMessageEndRead(true);
             return;
         }
         SkipDataTagValue(tag);
@@ -621,7 +638,7 @@ void BinaryReader2::SkipRequest()
         }
         return;
     }
-    if (this->dataTagging)
+    if (HasDataTagging())
     {
         SkipDataTagMessage();
         return;

@@ -8,30 +8,35 @@ namespace CommonRemoting
 {
 
 class BinaryWriter2;
+class RemotingContext;
 class RemotingStreamBase;
 
-// Turns the bytes of a remoting message back into values. Strings go into
-// caller buffers of fixed capacity and arrive cut, never grown; every length
-// and count is read against what the stream delivers, and nested values are
-// skipped to a bounded depth. Every failure aborts the connection: the abort
-// throws CommonRemotingException with the protocol's error code.
+// Turns the bytes of a remoting message back into values, from the reader
+// stream of its remoting context. Data tagging and the protocol version (the
+// context header's) come from the context. Strings go into caller buffers of
+// fixed capacity and arrive cut, never grown; every length and count is read
+// against what the stream delivers, and nested values are skipped to a bounded
+// depth. Every failure aborts through the context (RemotingContext), which
+// leaves with RemotingAbort to the context's arm point.
 class BinaryReader2
 {
 public:
     // Deepest nesting of arrays, objects and enumerators that the skip operations follow.
     static constexpr int MaxSkipDepth = 32;
 
+    // Not bound: every read aborts.
     BinaryReader2() = default;
-    // clientSide: an exception value met in place of an expected tag ends the call
-    // with the peer's code and message instead of a protocol violation.
-    BinaryReader2(RemotingStreamBase* stream, const RemotingHeader* header, bool dataTagging, bool clientSide = false);
+    BinaryReader2(const BinaryReader2&) = delete;
+    BinaryReader2& operator=(const BinaryReader2&) = delete;
 
-    void Bind(RemotingStreamBase* stream, const RemotingHeader* header, bool dataTagging, bool clientSide = false);
-    void SetDataTagging(bool on) noexcept { this->dataTagging = on; }
-    bool HasDataTagging() const noexcept { return this->dataTagging; }
+    // Binds the reader to the context and to the context's reader stream.
+    void SetRemotingContext(RemotingContext* context);
+    RemotingContext* GetContext() const noexcept { return this->context; }
+    bool HasDataTagging() const noexcept;
     int GetVersion() const noexcept;
     RemotingStreamBase* GetStream() const noexcept { return this->stream; }
-    const RemotingHeader* GetHeader() const noexcept { return this->header; }
+    // The context's header; null when not bound.
+    const RemotingHeader* GetHeader() const noexcept;
 
     void ReadTag(std::uint8_t expected);
     void Read(void* bytes, std::int32_t n);
@@ -87,16 +92,16 @@ public:
     void ForwardDatagramRequest(BinaryWriter2& writer);
     void ForwardDatagramResponse(BinaryWriter2& writer);
 
+    // Both abort the connection through the context ("BinaryReader aborts
+    // connection", "BinaryReader aborts request").
     [[noreturn]] void AbortConnection(std::int32_t code);
     [[noreturn]] void AbortRequest(std::int32_t code);
 
 private:
     class DepthGuard;
 
+    RemotingContext* context = nullptr;
     RemotingStreamBase* stream = nullptr;
-    const RemotingHeader* header = nullptr;
-    bool dataTagging = false;
-    bool clientSide = false;
     int depth = 0;
 };
 

@@ -1,8 +1,9 @@
 #include "CommonRemoting/BinaryWriter2.hpp"
 
-#include "CommonRemoting/CommonRemotingException.hpp"
 #include "CommonRemoting/Internal/RemotingLog.hpp"
 #include "CommonRemoting/RemotingCommand.hpp"
+#include "CommonRemoting/RemotingAbort.hpp"
+#include "CommonRemoting/RemotingContext.hpp"
 #include "CommonRemoting/RemotingErrorCode.hpp"
 #include "CommonRemoting/RemotingStreamBase.hpp"
 #include "CommonRemoting/RscType.hpp"
@@ -42,27 +43,53 @@ std::uint8_t EncodingTag(int encoding)
 }
 } // namespace
 
-BinaryWriter2::BinaryWriter2(RemotingStreamBase* stream, const RemotingHeader* header, bool dataTagging)
+void BinaryWriter2::SetRemotingContext(RemotingContext* newContext)
 {
-    Bind(stream, header, dataTagging);
+    this->context = newContext;
+    this->stream = newContext != nullptr ? newContext->GetWriterStream() : nullptr;
 }
 
-void BinaryWriter2::Bind(RemotingStreamBase* newStream, const RemotingHeader* newHeader, bool tagging)
+bool BinaryWriter2::HasDataTagging() const noexcept
 {
-    this->stream = newStream;
-    this->header = newHeader;
-    this->dataTagging = tagging;
-    this->responseStarted = false;
+    return this->context != nullptr && this->context->HasDataTagging();
 }
 
 int BinaryWriter2::GetVersion() const noexcept
 {
-    return this->header != nullptr ? this->header->GetVersion() : RemotingHeader::CurrentVersion;
+    return this->context != nullptr ? this->context->header.GetVersion() : RemotingHeader::CurrentVersion;
+}
+
+bool BinaryWriter2::IsResponseStarted() const noexcept
+{
+    return this->context != nullptr && this->context->IsResponseStarted();
+}
+
+const RemotingHeader* BinaryWriter2::GetHeader() const noexcept
+{
+    return this->context != nullptr ? &this->context->header : nullptr;
+}
+
+void BinaryWriter2::MarkResponseStarted() noexcept
+{
+    if (this->context != nullptr)
+    {
+        this->context->SetResponseStarted(true);
+    }
+}
+
+RemotingHeader BinaryWriter2::ResponseHeader() const
+{
+    return RemotingHeader(this->context != nullptr ? this->context->header : RemotingHeader(), true);
 }
 
 void BinaryWriter2::AbortConnection(std::int32_t code)
 {
-    throw CommonRemotingException(code, "BinaryWriter aborts connection");
+    if (this->context == nullptr)
+    {
+        RemotingLog::Write(RemotingLog::LogLevel::Error, "BinaryWriter abort failed: no remoting context set");
+        throw RemotingAbort(RemotingAbortKind::Connection, code, code, "BinaryWriter aborts connection");
+    }
+    this->context->AbortConnection(code, "BinaryWriter aborts connection");
 }
 
 std::int32_t BinaryWriter2::WriteStreamData(const std::uint8_t* bytes, std::int32_t n)
@@ -87,7 +114,8 @@ std::int32_t BinaryWriter2::WriteStreamData(const std::uint8_t* bytes, std::int3
     {
         RemotingLog::Write(RemotingLog::LogLevel::Error,
             "Connection was closed remotely while writing data, connection ID=%08X, streamError=%08X",
-            this->connectionId, static_cast<unsigned>(state));
+            static_cast<unsigned>(this->context != nullptr ? this->context->GetConnectionId() : 0),
+            static_cast<unsigned>(state));
         AbortConnection(RemotingErrorCode::ConnectionClosed);
     }
     RemotingLog::Write(
@@ -108,7 +136,7 @@ int BinaryWriter2::Write(const void* bytes, std::int32_t n)
 
 int BinaryWriter2::WriteTag(std::uint8_t tag)
 {
-    return this->dataTagging ? Write(&tag, 1) : 0;
+    return HasDataTagging() ? Write(&tag, 1) : 0;
 }
 
 int BinaryWriter2::WriteUint8(std::uint8_t value, bool raw)
@@ -195,7 +223,7 @@ int BinaryWriter2::WriteStringUtf16Raw(const std::uint16_t* units, std::int32_t 
 
 int BinaryWriter2::WriteString(int encoding, const void* bytes, std::int32_t n)
 {
-    if (this->dataTagging)
+    if (HasDataTagging())
     {
         if (!IsValidEncoding(encoding))
         {
@@ -238,7 +266,7 @@ int BinaryWriter2::WriteArrayTagStruct(std::uint16_t fieldCount, std::uint32_t n
     if (!raw)
     {
         WriteTag(static_cast<std::uint8_t>(RscType::Array));
-        if (this->dataTagging)
+        if (HasDataTagging())
         {
             WriteTag(static_cast<std::uint8_t>(RscType::Struct));
             WriteUint16(fieldCount, true);
@@ -362,21 +390,21 @@ void BinaryWriter2::WriteConfirmation(RemotingHeader& responseHeader, bool flush
     {
         FlushOrAbort(false);
     }
-    this->responseStarted = true;
+    MarkResponseStarted();
 }
 
 void BinaryWriter2::WriteConfirmation(bool flush)
 {
-    RemotingHeader response(this->header != nullptr ? *this->header : RemotingHeader(), true);
+    RemotingHeader response = ResponseHeader();
     WriteConfirmation(response, flush);
 }
 
 void BinaryWriter2::WriteErrorHead(const char* category, std::uint32_t code, std::uint32_t elements)
 {
-    RemotingHeader response(this->header != nullptr ? *this->header : RemotingHeader(), true);
+    RemotingHeader response = ResponseHeader();
     response.command = static_cast<std::uint16_t>(RemotingCommand::Error);
     response.Write(*this);
-    this->responseStarted = true;
+    MarkResponseStarted();
     WriteUint32(code, false);
     const char* text = category != nullptr ? category : "";
     std::size_t length = std::strlen(text) + 1;
@@ -421,7 +449,7 @@ void BinaryWriter2::WriteError(bool flush, const char* category, std::uint32_t c
 
 void BinaryWriter2::WriteError1xx(bool flush, std::uint32_t code, const char* message)
 {
-    RemotingHeader response(this->header != nullptr ? *this->header : RemotingHeader(), true);
+    RemotingHeader response = ResponseHeader();
     response.command = static_cast<std::uint16_t>(RemotingCommand::Error);
     response.versionAndFlags = static_cast<std::uint16_t>((response.versionAndFlags & 0xFF00) | 1);
     std::size_t length = message != nullptr ? std::strlen(message) : 0;
@@ -432,7 +460,7 @@ void BinaryWriter2::WriteError1xx(bool flush, std::uint32_t code, const char* me
     }
     response.dataLength = static_cast<std::uint16_t>(message != nullptr ? length + 7 : 4);
     response.Write(*this);
-    this->responseStarted = true;
+    MarkResponseStarted();
     WriteUint32(code, true);
     if (message != nullptr)
     {
@@ -446,7 +474,7 @@ void BinaryWriter2::WriteError1xx(bool flush, std::uint32_t code, const char* me
 
 void BinaryWriter2::WriteException(bool flush, std::uint32_t code, const char* message)
 {
-    if (!this->dataTagging)
+    if (!HasDataTagging())
     {
         RemotingLog::Write(
             RemotingLog::LogLevel::Error, "Could not write exception, because datatagging is not active");
@@ -461,7 +489,7 @@ void BinaryWriter2::WriteException(bool flush, std::uint32_t code, const char* m
     WriteTag(static_cast<std::uint8_t>(RscType::Exception));
     WriteUint32(code, false);
     WriteString(1, text, static_cast<std::int32_t>(length));
-    this->responseStarted = true;
+    MarkResponseStarted();
     FinishError(flush);
 }
 

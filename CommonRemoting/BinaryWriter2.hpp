@@ -7,28 +7,33 @@
 namespace CommonRemoting
 {
 
+class RemotingContext;
 class RemotingStreamBase;
 
 // Turns values into the bytes of a remoting message (little-endian; with data
-// tagging each value behind its type tag) in the writer stream of a connection.
-// It allocates nothing. Every failure aborts the connection: the abort throws
-// CommonRemotingException with the protocol's error code.
+// tagging each value behind its type tag) in the writer stream of its remoting
+// context. Data tagging and the protocol version (the context header's) come
+// from the context; the response writers mark the context's response as
+// started. It allocates nothing. Every failure aborts the connection through
+// the context, which leaves with RemotingAbort to the context's arm point.
 class BinaryWriter2
 {
 public:
+    // Not bound: every write aborts.
     BinaryWriter2() = default;
-    // The stream to write to and the header whose version byte rules the encoding.
-    BinaryWriter2(RemotingStreamBase* stream, const RemotingHeader* header, bool dataTagging);
+    BinaryWriter2(const BinaryWriter2&) = delete;
+    BinaryWriter2& operator=(const BinaryWriter2&) = delete;
 
-    void Bind(RemotingStreamBase* stream, const RemotingHeader* header, bool dataTagging);
-    void SetDataTagging(bool on) noexcept { this->dataTagging = on; }
-    void SetConnectionId(std::uint32_t id) noexcept { this->connectionId = id; }
-    bool HasDataTagging() const noexcept { return this->dataTagging; }
+    // Binds the writer to the context and to the context's writer stream.
+    void SetRemotingContext(RemotingContext* context);
+    RemotingContext* GetContext() const noexcept { return this->context; }
+    bool HasDataTagging() const noexcept;
     int GetVersion() const noexcept;
-    bool IsResponseStarted() const noexcept { return this->responseStarted; }
-    void ResetResponseStarted() noexcept { this->responseStarted = false; }
+    // The context's: a response header or error body has been written.
+    bool IsResponseStarted() const noexcept;
     RemotingStreamBase* GetStream() const noexcept { return this->stream; }
-    const RemotingHeader* GetHeader() const noexcept { return this->header; }
+    // The context's header; null when not bound.
+    const RemotingHeader* GetHeader() const noexcept;
 
     int WriteTag(std::uint8_t tag);
     int Write(const void* bytes, std::int32_t n);
@@ -64,18 +69,20 @@ public:
     void WriteError1xx(bool flush, std::uint32_t code, const char* message);
     void WriteException(bool flush, std::uint32_t code, const char* message);
 
+    // Aborts the connection through the context. Without a context it logs
+    // "BinaryWriter abort failed: no remoting context set" and still leaves
+    // with RemotingAbort: the caller relies on the abort not returning.
     [[noreturn]] void AbortConnection(std::int32_t code);
 
 private:
     void WriteErrorHead(const char* category, std::uint32_t code, std::uint32_t elements);
     void FinishError(bool flush);
     void FlushOrAbort(bool endOfDatagram);
+    void MarkResponseStarted() noexcept;
+    RemotingHeader ResponseHeader() const;
 
+    RemotingContext* context = nullptr;
     RemotingStreamBase* stream = nullptr;
-    const RemotingHeader* header = nullptr;
-    bool dataTagging = false;
-    bool responseStarted = false;
-    std::uint32_t connectionId = 0;
 };
 
 } // namespace CommonRemoting

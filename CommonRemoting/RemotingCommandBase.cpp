@@ -3,6 +3,7 @@
 #include "CommonRemoting/BinaryReader2.hpp"
 #include "CommonRemoting/BinaryWriter2.hpp"
 #include "CommonRemoting/Internal/RemotingLog.hpp"
+#include "CommonRemoting/RemotingContext.hpp"
 #include "CommonRemoting/RemotingErrorCode.hpp"
 #include "CommonRemoting/RemotingStreamBase.hpp"
 
@@ -59,6 +60,27 @@ bool RemotingCommandBase::Process(BinaryReader2& reader, BinaryWriter2& writer)
         reader.AbortConnection(RemotingErrorCode::ProtocolViolation);
     }
     return result;
+}
+
+bool RemotingCommandBase::ProcessRequest(RemotingContext& context)
+{
+    return ProcessRequest(context.reader, context.writer);
+}
+
+bool RemotingCommandBase::ProcessResponse(RemotingContext& context)
+{
+    return ProcessResponse(context.reader, context.writer);
+}
+
+bool RemotingCommandBase::ProcessErrorResponse(RemotingContext& context, std::uint32_t code, const char* category,
+    const char* message)
+{
+    return ProcessErrorResponse(context.writer, code, category, message);
+}
+
+bool RemotingCommandBase::Process(RemotingContext& context)
+{
+    return Process(context.reader, context.writer);
 }
 
 void RemotingCommandBase::SetName(char (&buffer)[NameCapacity], const std::string& text)

@@ -11,6 +11,7 @@ namespace CommonRemoting
 
 class BinaryReader2;
 class BinaryWriter2;
+class RemotingContext;
 
 // One request/response exchange of the remoting protocol. The client side
 // writes the request and reads the response in Process; the server side reads
@@ -29,6 +30,12 @@ public:
     bool ProcessResponse(BinaryReader2& reader, BinaryWriter2& writer);
     bool ProcessErrorResponse(BinaryWriter2& writer, std::uint32_t code, const char* category, const char* message);
     bool Process(BinaryReader2& reader, BinaryWriter2& writer);
+
+    // The same with the reader and writer of a context.
+    bool ProcessRequest(RemotingContext& context);
+    bool ProcessResponse(RemotingContext& context);
+    bool ProcessErrorResponse(RemotingContext& context, std::uint32_t code, const char* category, const char* message);
+    bool Process(RemotingContext& context);
 
     // Copies at most NameCapacity - 1 bytes of text into a name buffer.
     static void SetName(char (&buffer)[NameCapacity], const std::string& text);

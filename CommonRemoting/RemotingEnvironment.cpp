@@ -1,23 +1,23 @@
 #include "CommonRemoting/RemotingEnvironment.hpp"
 
-#include <cerrno>
-#include <ctime>
+#include "Kiv/System/Commons/Threading/Thread.hpp"
+
+#include <chrono>
 
 namespace CommonRemoting
 {
 
-std::int64_t RemotingEnvironment::GetTickCount()
+std::uint64_t RemotingEnvironment::GetTickCount()
 {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()) / 1000000u;
 }
 
 void RemotingEnvironment::Sleep(std::int32_t milliseconds)
 {
-    timespec left{milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1000000L};
-    while (nanosleep(&left, &left) != 0 && errno == EINTR)
+    if (milliseconds > 0)
     {
+        Kiv::System::Commons::Threading::Thread::Sleep(static_cast<std::uint32_t>(milliseconds));
     }
 }
 

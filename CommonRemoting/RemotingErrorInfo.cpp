@@ -1,6 +1,6 @@
 #include "CommonRemoting/RemotingErrorInfo.hpp"
 
-#include "CommonRemoting/BinaryReader2.hpp"
+#include "CommonRemoting/RemotingContext.hpp"
 
 namespace CommonRemoting
 {
@@ -13,10 +13,10 @@ void RemotingErrorInfo::Reset()
     this->category[0] = 0;
 }
 
-void RemotingErrorInfo::ReadConfirmation(BinaryReader2& reader, bool readEnd)
+void RemotingErrorInfo::ReadConfirmation(RemotingContext& context, bool readEnd)
 {
     std::uint32_t value = 0;
-    reader.ReadError(this->errorCode, this->category, sizeof(this->category), this->message, sizeof(this->message),
+    context.reader.ReadError(this->errorCode, this->category, sizeof(this->category), this->message, sizeof(this->message),
         value, readEnd);
     this->errorValue = static_cast<std::int32_t>(value);
 }

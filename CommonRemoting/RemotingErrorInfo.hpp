@@ -5,7 +5,7 @@
 namespace CommonRemoting
 {
 
-class BinaryReader2;
+class RemotingContext;
 
 // The error state of a client call: the error body's code, the detail value of
 // its object array (else 0), its message and category.
@@ -17,8 +17,8 @@ struct RemotingErrorInfo
     char category[255] = {};
 
     void Reset();
-    // Reads an error body from the reader (with readEnd, also its end tag).
-    void ReadConfirmation(BinaryReader2& reader, bool readEnd);
+    // Reads an error body with the context's reader (with readEnd, also its end tag).
+    void ReadConfirmation(RemotingContext& context, bool readEnd);
     // errorValue when it is not 0, else errorCode.
     std::int32_t GetEffectiveCode() const noexcept { return this->errorValue != 0 ? this->errorValue : this->errorCode; }
 };

@@ -13,9 +13,18 @@ TimeoutWatch::TimeoutWatch(std::int32_t timeout, bool startNow) : timeout(timeou
     }
 }
 
+namespace
+{
+// The tick count fits 63 bits for some hundred million years after boot.
+std::int64_t Now()
+{
+    return static_cast<std::int64_t>(RemotingEnvironment::GetTickCount());
+}
+} // namespace
+
 void TimeoutWatch::Restart()
 {
-    this->start = RemotingEnvironment::GetTickCount();
+    this->start = Now();
 }
 
 bool TimeoutWatch::HasTimeout() const
@@ -24,7 +33,7 @@ bool TimeoutWatch::HasTimeout() const
     {
         return false;
     }
-    return RemotingEnvironment::GetTickCount() - this->start >= this->timeout;
+    return Now() - this->start >= this->timeout;
 }
 
 std::int32_t TimeoutWatch::GetRemaining() const
@@ -33,7 +42,7 @@ std::int32_t TimeoutWatch::GetRemaining() const
     {
         return -1;
     }
-    const std::int64_t left = this->timeout - (RemotingEnvironment::GetTickCount() - this->start);
+    const std::int64_t left = this->timeout - (Now() - this->start);
     return left > 0 ? static_cast<std::int32_t>(left) : 0;
 }
 

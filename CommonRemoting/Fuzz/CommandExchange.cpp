@@ -3,7 +3,6 @@
 // (bit 4) and data tagging (bit 5); the rest is a datagram-framed message.
 #include "CommonRemoting/BinaryReader2.hpp"
 #include "CommonRemoting/BinaryWriter2.hpp"
-#include "CommonRemoting/CommonRemotingException.hpp"
 #include "CommonRemoting/ConnectCommand.hpp"
 #include "CommonRemoting/DisconnectCommand.hpp"
 #include "CommonRemoting/GetServiceCommand.hpp"
@@ -17,6 +16,7 @@
 #include "CommonRemoting/IpcRegisterApplicationCommand.hpp"
 #include "CommonRemoting/IpcRegisterServiceCommand.hpp"
 #include "CommonRemoting/IpcRegisterServiceProviderCommand.hpp"
+#include "CommonRemoting/RemotingContext.hpp"
 #include "CommonRemoting/Tests/MemoryTransportStream.hpp"
 
 #include <cstddef>
@@ -87,29 +87,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::uint8_t mode = data[0];
     Tests::MemoryTransportStream stream(std::vector<std::uint8_t>(data + 1, data + size));
     stream.SetDatagramming(true);
-    RemotingHeader header;
     const bool tagging = (mode & 0x20) != 0;
-    BinaryReader2 reader(&stream, &header, tagging, (mode & 0x10) == 0);
-    BinaryWriter2 writer(&stream, &header, tagging);
+    RemotingContext context(&stream, &stream, tagging);
+    context.SetClientSide((mode & 0x10) == 0);
     auto command = MakeCommand(mode & 0x0F);
-    try
-    {
+    context.Run([&] {
         if ((mode & 0x10) != 0)
         {
             int error = 0;
-            if (header.Read(reader, error) && command->ProcessRequest(reader, writer))
+            if (context.header.Read(context.reader, error) && command->ProcessRequest(context))
             {
-                command->ProcessResponse(reader, writer);
+                command->ProcessResponse(context);
             }
         }
         else
         {
             Name(*command);
-            command->Process(reader, writer);
+            command->Process(context);
         }
-    }
-    catch (const CommonRemotingException&)
-    {
-    }
+    });
     return 0;
 }

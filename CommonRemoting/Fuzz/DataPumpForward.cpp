@@ -3,8 +3,8 @@
 // datagramming, bit 3 a response (header first) instead of a request.
 #include "CommonRemoting/BinaryReader2.hpp"
 #include "CommonRemoting/BinaryWriter2.hpp"
-#include "CommonRemoting/CommonRemotingException.hpp"
 #include "CommonRemoting/DataPump.hpp"
+#include "CommonRemoting/RemotingContext.hpp"
 #include "CommonRemoting/Tests/MemoryTransportStream.hpp"
 
 #include <cstddef>
@@ -23,12 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool datagramming = (mode & 4) != 0;
     source.SetDatagramming(datagramming);
     target.SetDatagramming(datagramming);
-    RemotingHeader header;
-    BinaryReader2 reader(&source, &header, (mode & 1) != 0);
-    BinaryWriter2 writer(&target, &header, (mode & 2) != 0);
-    DataPump pump(reader, writer);
-    try
-    {
+    RemotingContext sourceContext(&source, &source, (mode & 1) != 0);
+    RemotingContext targetContext(&target, &target, (mode & 2) != 0);
+    DataPump pump(sourceContext.reader, targetContext.writer);
+    sourceContext.Run([&] {
         if (datagramming)
         {
             (mode & 8) != 0 ? pump.PumpDatagramResponse(true) : pump.PumpDatagramRequest(true);
@@ -37,9 +35,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         {
             (mode & 8) != 0 ? pump.PumpDataTagResponse(true) : pump.PumpDataTagRequest(true);
         }
-    }
-    catch (const CommonRemotingException&)
-    {
-    }
+    });
     return 0;
 }

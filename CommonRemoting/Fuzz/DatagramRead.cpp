@@ -1,7 +1,7 @@
 // Reads framed datagrams from arbitrary bytes: values, end tags and whole
 // datagrams copied to a second stream.
 #include "CommonRemoting/BinaryReader2.hpp"
-#include "CommonRemoting/CommonRemotingException.hpp"
+#include "CommonRemoting/RemotingContext.hpp"
 #include "CommonRemoting/Tests/MemoryTransportStream.hpp"
 
 #include <cstddef>
@@ -20,10 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     stream.SetDatagramming(true);
     CommonRemoting::Tests::MemoryTransportStream target;
     target.SetDatagramming(true);
-    CommonRemoting::BinaryReader2 reader(&stream, nullptr, false);
+    CommonRemoting::RemotingContext context(&stream, &stream, false);
+    CommonRemoting::BinaryReader2& reader = context.reader;
     char text[64];
-    try
-    {
+    context.Run([&] {
         for (int round = 0; round < 64; ++round)
         {
             reader.ReadUint16(true);
@@ -38,9 +38,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 break;
             }
         }
-    }
-    catch (const CommonRemoting::CommonRemotingException&)
-    {
-    }
+    });
     return 0;
 }

@@ -1,6 +1,6 @@
 // Reads one remoting header (checksum, token, extension) from arbitrary bytes.
 #include "CommonRemoting/BinaryReader2.hpp"
-#include "CommonRemoting/CommonRemotingException.hpp"
+#include "CommonRemoting/RemotingContext.hpp"
 #include "CommonRemoting/RemotingHeader.hpp"
 #include "CommonRemoting/Tests/MemoryTransportStream.hpp"
 
@@ -11,16 +11,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     CommonRemoting::Tests::MemoryTransportStream stream(std::vector<std::uint8_t>(data, data + size));
     CommonRemoting::RemotingHeader header;
-    CommonRemoting::BinaryReader2 reader(&stream, &header, true);
-    try
-    {
+    CommonRemoting::RemotingContext context(&stream, &stream, true);
+    context.Run([&] {
         int error = 0;
-        while (header.Read(reader, error))
+        while (header.Read(context.reader, error))
         {
         }
-    }
-    catch (const CommonRemoting::CommonRemotingException&)
-    {
-    }
+    });
     return 0;
 }

@@ -2,7 +2,7 @@
 // byte picks the mode: bit 0 data tagging, bit 1 datagramming, bits 2-3 the
 // protocol version (1 to 4), bit 4 an error body instead of a message.
 #include "CommonRemoting/BinaryReader2.hpp"
-#include "CommonRemoting/CommonRemotingException.hpp"
+#include "CommonRemoting/RemotingContext.hpp"
 #include "CommonRemoting/RemotingErrorInfo.hpp"
 #include "CommonRemoting/RemotingHeader.hpp"
 #include "CommonRemoting/Tests/MemoryTransportStream.hpp"
@@ -21,26 +21,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     settings.readBufferSize = 16 + (mode >> 5) * 16;
     CommonRemoting::Tests::MemoryTransportStream stream(std::vector<std::uint8_t>(data + 1, data + size), settings);
     stream.SetDatagramming((mode & 2) != 0);
-    CommonRemoting::RemotingHeader header;
-    header.versionAndFlags = static_cast<std::uint16_t>(((mode >> 2) & 3) + 1);
-    CommonRemoting::BinaryReader2 reader(&stream, &header, (mode & 1) != 0, true);
-    try
-    {
+    CommonRemoting::RemotingContext context(&stream, &stream, (mode & 1) != 0);
+    context.header.versionAndFlags = static_cast<std::uint16_t>(((mode >> 2) & 3) + 1);
+    context.SetClientSide(true);
+    CommonRemoting::BinaryReader2& reader = context.reader;
+    context.Run([&] {
         for (int message = 0; message < 64; ++message)
         {
             if ((mode & 0x10) != 0)
             {
                 CommonRemoting::RemotingErrorInfo info;
-                info.ReadConfirmation(reader, (mode & 1) != 0);
+                info.ReadConfirmation(context, (mode & 1) != 0);
             }
             else
             {
                 reader.SkipRequest();
             }
         }
-    }
-    catch (const CommonRemoting::CommonRemotingException&)
-    {
-    }
+    });
     return 0;
 }

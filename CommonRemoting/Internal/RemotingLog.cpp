@@ -1,11 +1,10 @@
 #include "CommonRemoting/Internal/RemotingLog.hpp"
 
-#include "Kiv/System/Commons/Diagnostics/Logging/Internal/LogAdapter.hpp"
+#include "CommonRemoting/RemotingLogger.hpp"
+#include "Kiv/Singleton.hpp"
 
-#include <atomic>
 #include <cstdarg>
 #include <cstdio>
-#include <memory>
 #include <string>
 
 namespace CommonRemoting::Internal
@@ -13,48 +12,41 @@ namespace CommonRemoting::Internal
 
 namespace
 {
-using Kiv::System::Commons::Diagnostics::Logging::Internal::LogAdapter;
-
-// Set once during the single-threaded set-up of the library and cleared at its
-// disposal; readers only load it.
-std::atomic<LogAdapter*> logger{nullptr};
+// The instance pointer is set and cleared by the single-threaded set-up and
+// tear-down of the library, while no remoting thread runs; the others only read it.
+RemotingLogger* Logger() noexcept
+{
+    return Kiv::Singleton<RemotingLogger>::pInstance;
+}
 } // namespace
-
-void RemotingLog::Setup()
-{
-    if (logger.load() != nullptr)
-    {
-        return;
-    }
-    auto* adapter = new LogAdapter();
-    adapter->EnsureInitialized("CommonRemoting");
-    logger.store(adapter);
-}
-
-void RemotingLog::Dispose()
-{
-    delete logger.exchange(nullptr);
-}
 
 bool RemotingLog::IsEnabled(LogLevel level)
 {
-    LogAdapter* adapter = logger.load();
-    return adapter != nullptr && adapter->GetLogLevel() >= level;
+    RemotingLogger* logger = Logger();
+    return logger != nullptr && logger->GetLogLevel() >= level;
 }
 
 void RemotingLog::Write(LogLevel level, const char* format, ...)
 {
-    LogAdapter* adapter = logger.load();
-    if (adapter == nullptr || adapter->GetLogLevel() < level)
+    RemotingLogger* logger = Logger();
+    if (logger == nullptr || logger->GetLogLevel() < level)
     {
         return;
     }
-    char line[1024];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(line, sizeof(line), format, args);
+    va_list measure;
+    va_copy(measure, args);
+    const int length = std::vsnprintf(nullptr, 0, format, measure);
+    va_end(measure);
+    std::string line;
+    if (length > 0)
+    {
+        line.resize(static_cast<std::size_t>(length));
+        std::vsnprintf(line.data(), line.size() + 1, format, args);
+    }
     va_end(args);
-    adapter->Log(level, std::string(line));
+    logger->Log(level, line);
 }
 
 } // namespace CommonRemoting::Internal

@@ -94,7 +94,8 @@ TEST(RemotingDatagramFramingTest, ReaderJoinsChunksAndFindsTheEnd)
         MemoryTransportStream stream(input, Buffers(16));
         stream.maxPerReceive = perReceive;
         stream.SetDatagramming(true);
-        BinaryReader2 reader(&stream, nullptr, true);
+        StreamContext context(stream, nullptr, true);
+        BinaryReader2& reader = context.reader;
         EXPECT_EQ(reader.ReadUint32(false), 5u) << perReceive;
         EXPECT_TRUE(stream.ReadDatagramEndTag()) << perReceive;
     }
@@ -104,7 +105,8 @@ TEST(RemotingDatagramFramingTest, EndTagWithBytesLeftIsFalse)
 {
     MemoryTransportStream stream(Concat({{2, 0, 0, 0, 7, 8}, endMarker}), Buffers(16));
     stream.SetDatagramming(true);
-    BinaryReader2 reader(&stream, nullptr, false);
+    StreamContext context(stream, nullptr, false);
+    BinaryReader2& reader = context.reader;
     EXPECT_EQ(reader.ReadRawByte(), 7);
     EXPECT_FALSE(stream.ReadDatagramEndTag());
     EXPECT_EQ(reader.ReadRawByte(), 8);
@@ -125,7 +127,9 @@ TEST(RemotingDatagramFramingTest, FramingFaults)
             RemotingErrorCode::ReceiveError},
         {"end marker inside a value", Concat({{2, 0, 0, 0, 1, 2}, endMarker}), RemotingStreamBase::EndOfDatagram,
             RemotingErrorCode::ReceiveError},
-        {"cut chunk length", {2, 0}, RemotingStreamBase::FramingError, RemotingErrorCode::ReceiveError},
+        // The peer is gone as well: the error answer of the connection abort
+        // fails, and the arm point learns of the close.
+        {"cut chunk length", {2, 0}, RemotingStreamBase::FramingError, RemotingErrorCode::ConnectionClosed},
         {"peer closes in a chunk", {8, 0, 0, 0, 1}, RemotingStreamBase::ClosedByPeer,
             RemotingErrorCode::ConnectionClosed},
     };
@@ -133,7 +137,8 @@ TEST(RemotingDatagramFramingTest, FramingFaults)
     {
         MemoryTransportStream stream(c.input, Buffers(16));
         stream.SetDatagramming(true);
-        BinaryReader2 reader(&stream, nullptr, false);
+        StreamContext context(stream, nullptr, false);
+        BinaryReader2& reader = context.reader;
         EXPECT_EQ(AbortCodeOf([&] { reader.ReadUint32(true); }), c.code) << c.name;
         EXPECT_EQ(stream.GetState(), c.state) << c.name;
     }
@@ -142,13 +147,15 @@ TEST(RemotingDatagramFramingTest, FramingFaults)
 TEST(RemotingDatagramFramingTest, PeerCloseLeavesTheStreamClosed)
 {
     MemoryTransportStream stream(Bytes{1}, Buffers(16));
-    BinaryReader2 reader(&stream, nullptr, false);
+    StreamContext context(stream, nullptr, false);
+    BinaryReader2& reader = context.reader;
     EXPECT_EQ(AbortCodeOf([&] { reader.ReadUint16(true); }), RemotingErrorCode::ConnectionClosed);
     EXPECT_TRUE(stream.IsClosed());
     EXPECT_EQ(stream.GetState(), RemotingStreamBase::ClosedByPeer);
     // Regression: a read after the close reported no error at all (state reset to ok).
     EXPECT_EQ(AbortCodeOf([&] { reader.ReadRawByte(); }), RemotingErrorCode::ConnectionClosed);
-    BinaryWriter2 writer(&stream, nullptr, false);
+    StreamContext writerContext(stream, nullptr, false);
+    BinaryWriter2& writer = writerContext.writer;
     EXPECT_EQ(AbortCodeOf([&] { writer.WriteUint32(1, true); }), RemotingErrorCode::ConnectionClosed);
 }
 
@@ -179,12 +186,14 @@ TEST(RemotingDatagramFramingTest, SkipAndCopyDatagrams)
     EXPECT_EQ(copies, 2);
     ASSERT_TRUE(target.Flush(true));
     EXPECT_EQ(target.Sent(), Concat({{5, 0, 0, 0, 1, 2, 3, 4, 5}, endMarker}));
-    BinaryReader2 reader(&source, nullptr, false);
+    StreamContext context(source, nullptr, false);
+    BinaryReader2& reader = context.reader;
     EXPECT_EQ(reader.ReadRawByte(), 9);
 
     MemoryTransportStream skipped(Concat({message, next}), Buffers(16));
     skipped.SetDatagramming(true);
-    BinaryReader2 skipper(&skipped, nullptr, false);
+    StreamContext skipperContext(skipped, nullptr, false);
+    BinaryReader2& skipper = skipperContext.reader;
     skipper.SkipRequest();
     EXPECT_EQ(skipper.ReadRawByte(), 9);
 }
@@ -194,7 +203,8 @@ TEST(RemotingDatagramFramingTest, SendFailureIsReported)
     MemoryTransportStream stream({}, Buffers(32));
     stream.refuseSends = true;
     RemotingHeader header;
-    BinaryWriter2 writer(&stream, &header, true);
+    StreamContext writerContext(stream, &header, true);
+    BinaryWriter2& writer = writerContext.writer;
     EXPECT_EQ(AbortCodeOf([&] { writer.WriteError(true, "ZorlErrors", 1, "x"); }), RemotingErrorCode::SendError);
     EXPECT_EQ(stream.GetLastSendError(), RemotingErrorCode::SendError);
 }
@@ -210,7 +220,8 @@ TEST(RemotingDatagramFramingTest, TinyBufferSettingsStillWork)
     ASSERT_TRUE(stream.Flush(true));
     MemoryTransportStream in(stream.Sent(), Buffers(0));
     in.SetDatagramming(true);
-    BinaryReader2 reader(&in, nullptr, false);
+    StreamContext context(in, nullptr, false);
+    BinaryReader2& reader = context.reader;
     Bytes back(20);
     reader.Read(back.data(), 20);
     EXPECT_EQ(back, data);

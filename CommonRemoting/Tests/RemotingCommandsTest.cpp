@@ -25,15 +25,23 @@ namespace
 struct End
 {
     explicit End(Bytes input, bool tagging = false, bool datagramming = true)
-        : stream(std::move(input)), reader(&stream, &header, tagging), writer(&stream, &header, tagging)
+        : stream(std::move(input)), framed(Frame(datagramming)), context(stream, nullptr, tagging),
+          header(context.header), reader(context.reader), writer(context.writer)
     {
-        stream.SetDatagramming(datagramming);
         header.versionAndFlags = 4;
     }
+    // The context takes its datagramming mode from the stream.
+    bool Frame(bool datagramming)
+    {
+        stream.SetDatagramming(datagramming);
+        return datagramming;
+    }
     MemoryTransportStream stream;
-    RemotingHeader header;
-    BinaryReader2 reader;
-    BinaryWriter2 writer;
+    bool framed;
+    StreamContext context;
+    RemotingHeader& header;
+    BinaryReader2& reader;
+    BinaryWriter2& writer;
 };
 
 // The client's request bytes; the client then reads `response`.
@@ -373,7 +381,12 @@ TEST(RemotingCommandsTest, EmptyNamesAbortBeforeSending)
     {
         End client({});
         EXPECT_EQ(AbortCodeOf([&] { process(client); }), RemotingErrorCode::InvalidArgument);
-        EXPECT_TRUE(client.stream.sends.empty());
+        // Nothing of the request went out: the one message sent is the error
+        // response of the connection abort.
+        ASSERT_EQ(client.stream.sends.size(), 1u);
+        Bytes sent = Unframe(client.stream.Sent());
+        ASSERT_GE(sent.size(), 16u);
+        EXPECT_EQ(sent[2], 4);
     }
 }
 

@@ -14,17 +14,26 @@ namespace
 struct Forwarding
 {
     Forwarding(Bytes input, bool sourceTagging, bool targetTagging, bool datagramming = false)
-        : source(std::move(input)), target(), reader(&source, &header, sourceTagging),
-          writer(&target, &header, targetTagging), pump(reader, writer)
+        : source(std::move(input)), target(), framed(Frame(datagramming)),
+          sourceContext(source, &header, sourceTagging), targetContext(target, &header, targetTagging),
+          reader(sourceContext.reader), writer(targetContext.writer), pump(reader, writer)
+    {
+    }
+    // The contexts take their datagramming mode from their streams.
+    bool Frame(bool datagramming)
     {
         source.SetDatagramming(datagramming);
         target.SetDatagramming(datagramming);
+        return datagramming;
     }
     RemotingHeader header;
     MemoryTransportStream source;
     MemoryTransportStream target;
-    BinaryReader2 reader;
-    BinaryWriter2 writer;
+    bool framed;
+    StreamContext sourceContext;
+    StreamContext targetContext;
+    BinaryReader2& reader;
+    BinaryWriter2& writer;
     DataPump pump;
 
     Bytes Output()
@@ -79,7 +88,7 @@ TEST(RemotingDataPumpTest, ForwardsErrorResponses)
     RemotingHeader request;
     request.versionAndFlags = 0x4004;
     Bytes response = Encode(true, 4, [&](BinaryWriter2& w) {
-        w.Bind(w.GetStream(), &request, true);
+        w.GetContext()->header = request;
         w.WriteError(false, "ZorlErrors", 0x20000003, "x");
         w.WriteTag(EndTag);
     });

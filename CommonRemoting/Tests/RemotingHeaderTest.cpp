@@ -23,7 +23,8 @@ struct ReadResult
 ReadResult ReadHeader(const Bytes& bytes, RemotingHeader& header)
 {
     MemoryTransportStream stream(bytes);
-    BinaryReader2 reader(&stream, &header, true);
+    StreamContext context(stream, &header, true);
+    BinaryReader2& reader = context.reader;
     int error = 0;
     bool accepted = header.Read(reader, error);
     return {accepted, error, RestOf(reader)};

@@ -110,9 +110,11 @@ TEST(RemotingTaggedValueTest, ErrorBodiesAfterTheHeader)
     request.command = 0;
     MemoryTransportStream stream;
     stream.SetDatagramming(false);
-    BinaryWriter2 writer(&stream, &request, true);
+    StreamContext context(stream, &request, true);
+    BinaryWriter2& writer = context.writer;
     writer.WriteError(true, "ZorlErrors", 0x20000003, "x");
     EXPECT_TRUE(writer.IsResponseStarted());
+    EXPECT_TRUE(context.IsResponseStarted());
     Bytes sent = stream.Sent();
     ASSERT_GT(sent.size(), 16u);
     EXPECT_EQ(sent[2], 4); // command Error
@@ -127,9 +129,10 @@ TEST(RemotingTaggedValueTest, ErrorBodiesAfterTheHeader)
 
     // Read back with the reader of a client.
     MemoryTransportStream in(body);
-    BinaryReader2 reader(&in, &request, true, true);
+    StreamContext client(in, &request, true, true);
+    BinaryReader2& reader = client.reader;
     RemotingErrorInfo info;
-    info.ReadConfirmation(reader, true);
+    info.ReadConfirmation(client, true);
     EXPECT_EQ(info.errorCode, 0x20000003);
     EXPECT_STREQ(info.category, "ZorlErrors");
     EXPECT_STREQ(info.message, "x");
@@ -141,13 +144,14 @@ TEST(RemotingTaggedValueTest, ErrorBodyDetailValueAndVersionOneForm)
 {
     RemotingHeader request;
     request.versionAndFlags = 0x4004;
-    Bytes body = Encode(true, 4, [&](BinaryWriter2& w) { w.Bind(w.GetStream(), &request, true); w.WriteError(false, "ZorlErrors", 7, 0x1234u); });
+    Bytes body = Encode(true, 4, [&](BinaryWriter2& w) { w.GetContext()->header = request; w.WriteError(false, "ZorlErrors", 7, 0x1234u); });
     MemoryTransportStream in(Bytes(body.begin() + 16, body.end()));
-    BinaryReader2 reader(&in, &request, true);
+    StreamContext context(in, &request, true);
+    BinaryReader2& reader = context.reader;
     EXPECT_EQ(reader.SkipError(false), 0x1234u);
 
     request.versionAndFlags = 0x4003;
-    Bytes old = Encode(true, 3, [&](BinaryWriter2& w) { w.Bind(w.GetStream(), &request, true); w.WriteError1xx(false, 0x40000001, "v"); });
+    Bytes old = Encode(true, 3, [&](BinaryWriter2& w) { w.GetContext()->header = request; w.WriteError1xx(false, 0x40000001, "v"); });
     ASSERT_EQ(old.size(), 16u + 4 + 4);
     EXPECT_EQ(old[0], 1);    // version 1
     EXPECT_EQ(old[1], 0x40); // high byte kept
@@ -159,14 +163,16 @@ TEST(RemotingTaggedValueTest, ErrorBodyDetailValueAndVersionOneForm)
 TEST(RemotingTaggedValueTest, ReadsStringsAndCutsLongOnes)
 {
     MemoryTransportStream in(Bytes{0x03, 0x00, 0x61, 0x62, 0x00, 0x55});
-    BinaryReader2 reader(&in, nullptr, false);
+    StreamContext context(in, nullptr, false);
+    BinaryReader2& reader = context.reader;
     char small[2];
     EXPECT_EQ(reader.ReadStringRaw(small, sizeof(small)), 3u);
     EXPECT_STREQ(small, "a");
     EXPECT_EQ(RestOf(reader), Bytes{0x55});
 
     MemoryTransportStream utf(Bytes{0x1E, 0x06, 0x00, 0x41, 0x00, 0xE9, 0x00, 0x00, 0x00});
-    BinaryReader2 utfReader(&utf, nullptr, true);
+    StreamContext utfReaderContext(utf, nullptr, true);
+    BinaryReader2& utfReader = utfReaderContext.reader;
     std::uint16_t units[4];
     EXPECT_EQ(utfReader.ReadStringUtf16(units, 4), 3u);
     EXPECT_EQ(units[1], 0x00E9);
@@ -175,7 +181,8 @@ TEST(RemotingTaggedValueTest, ReadsStringsAndCutsLongOnes)
 TEST(RemotingTaggedValueTest, ReadsValues)
 {
     MemoryTransportStream in(Bytes{0x09, 0x05, 0, 0, 0, 0x14, 0x09, 0x02, 0, 0, 0, 0x06, 0xFE, 0xFF});
-    BinaryReader2 reader(&in, nullptr, true);
+    StreamContext context(in, nullptr, true);
+    BinaryReader2& reader = context.reader;
     EXPECT_EQ(reader.ReadUint32(false), 5u);
     std::uint32_t n = 0;
     reader.ReadArrayTag(9, n, false);
@@ -238,7 +245,8 @@ TEST(RemotingTaggedValueTest, MalformedInputAbortsWithTheProtocolCode)
         MemoryTransportStream in(c.input);
         RemotingHeader header;
         header.versionAndFlags = static_cast<std::uint16_t>(c.version);
-        BinaryReader2 reader(&in, &header, c.tagging);
+        StreamContext context(in, &header, c.tagging);
+        BinaryReader2& reader = context.reader;
         EXPECT_EQ(AbortCodeOf([&] { c.action(reader); }), c.code) << c.name;
     }
 }
@@ -246,15 +254,18 @@ TEST(RemotingTaggedValueTest, MalformedInputAbortsWithTheProtocolCode)
 TEST(RemotingTaggedValueTest, ClientReadsExceptionInPlaceOfValue)
 {
     MemoryTransportStream in(Bytes{0x28, 0x09, 0x0F, 0x00, 0x00, 0x20, 0x1A, 0x03, 0x00, 0x6E, 0x6F, 0x00});
-    BinaryReader2 reader(&in, nullptr, true, true);
+    StreamContext context(in, nullptr, true, true);
+    BinaryReader2& reader = context.reader;
     try
     {
         reader.ReadUint32(false);
         FAIL();
     }
-    catch (const CommonRemotingException& e)
+    catch (const RemotingAbort& e)
     {
+        EXPECT_EQ(e.GetKind(), RemotingAbortKind::Invocation);
         EXPECT_EQ(e.GetErrorCode(), 0x2000000f);
+        EXPECT_EQ(e.GetResultCode(), 0x2000000f);
         EXPECT_EQ(e.GetMessage(), "no");
     }
 }
@@ -280,7 +291,8 @@ TEST(RemotingTaggedValueTest, SkipsWholeMessages)
         Bytes input = c.input;
         input.push_back(0xAA);
         MemoryTransportStream in(input);
-        BinaryReader2 reader(&in, nullptr, true);
+        StreamContext context(in, nullptr, true);
+        BinaryReader2& reader = context.reader;
         EXPECT_EQ(AbortCodeOf([&] { reader.SkipDataTagMessage(); }), std::nullopt) << c.name;
         EXPECT_EQ(RestOf(reader), Bytes{0xAA}) << c.name;
     }
@@ -295,12 +307,14 @@ TEST(RemotingTaggedValueTest, DeepNestingIsBounded)
         input.insert(input.end(), {0x14, 0x1C, 0x01, 0, 0, 0});
     }
     MemoryTransportStream in(input);
-    BinaryReader2 reader(&in, nullptr, true);
+    StreamContext context(in, nullptr, true);
+    BinaryReader2& reader = context.reader;
     EXPECT_EQ(AbortCodeOf([&] { reader.SkipDataTagMessage(); }), RemotingErrorCode::ProtocolViolation);
 
     Bytes enumerators(5000, 0x23);
     MemoryTransportStream in2(enumerators);
-    BinaryReader2 reader2(&in2, nullptr, true);
+    StreamContext reader2Context(in2, nullptr, true);
+    BinaryReader2& reader2 = reader2Context.reader;
     EXPECT_EQ(AbortCodeOf([&] { reader2.SkipDataTagMessage(); }), RemotingErrorCode::ProtocolViolation);
 }
 
@@ -311,7 +325,8 @@ TEST(RemotingTaggedValueTest, ReadsStreamsInChunks)
     encoded.insert(encoded.end(), chunks.begin(), chunks.end());
     encoded.insert(encoded.end(), {0xFF, 0xFF, 0xFF, 0xFF});
     MemoryTransportStream in(encoded);
-    BinaryReader2 reader(&in, nullptr, true);
+    StreamContext context(in, nullptr, true);
+    BinaryReader2& reader = context.reader;
     std::uint32_t length = 0, chunkLeft = 0, received = 0;
     reader.BeginReadStream(length, chunkLeft, received);
     EXPECT_EQ(length, 10u);

@@ -13,6 +13,7 @@
 #include "CommonRemoting/StreamSettings.hpp"
 #include "CommonRemoting/TcpSettings.hpp"
 #include "CommonRemoting/Tests/MemoryTransportStream.hpp"
+#include "CommonRemoting/Tests/WireTestSupport.hpp"
 #include "Kiv/System/Ve/Tests/VeTestEnvironment.hpp"
 
 #include <gtest/gtest.h>
@@ -317,16 +318,16 @@ TEST_F(TransportSocketTest, DatagramRoundTripThroughDataPump)
             Tests::MemoryTransportStream copy;
             copy.SetDatagramming(true);
             RemotingHeader header;
-            BinaryReader2 reader(&stream, &header, false);
-            BinaryWriter2 writer(&copy, &header, false);
-            DataPump pump(reader, writer);
+            Tests::StreamContext readContext(stream, &header, false);
+            Tests::StreamContext writeContext(copy, &header, false);
+            DataPump pump(readContext.reader, writeContext.writer);
             try
             {
                 pump.PumpDatagramRequest(true);
             }
-            catch (const CommonRemotingException& e)
+            catch (const RemotingAbort& e)
             {
-                ADD_FAILURE() << e.ToString();
+                ADD_FAILURE() << "abort " << std::hex << e.GetErrorCode();
             }
             const Bytes framed = copy.Sent();
             SocketStream answer(c.server, settings);

@@ -2,7 +2,8 @@
 
 #include "CommonRemoting/BinaryReader2.hpp"
 #include "CommonRemoting/BinaryWriter2.hpp"
-#include "CommonRemoting/CommonRemotingException.hpp"
+#include "CommonRemoting/RemotingAbort.hpp"
+#include "CommonRemoting/RemotingContext.hpp"
 #include "CommonRemoting/RemotingHeader.hpp"
 #include "CommonRemoting/Tests/MemoryTransportStream.hpp"
 
@@ -16,19 +17,40 @@ namespace CommonRemoting::Tests
 
 using Bytes = std::vector<std::uint8_t>;
 
+// A context over one stream (read and written), without a session: the header
+// is a copy of the given one (the default header without one).
+struct StreamContext : RemotingContext
+{
+    StreamContext(RemotingStreamBase& stream, const RemotingHeader* request, bool tagging, bool clientSide = false)
+        : StreamContext(&stream, &stream, request, tagging, clientSide)
+    {
+    }
+    StreamContext(RemotingStreamBase* readerStream, RemotingStreamBase* writerStream, const RemotingHeader* request,
+        bool tagging, bool clientSide = false)
+        : RemotingContext(readerStream, writerStream, tagging)
+    {
+        if (request != nullptr)
+        {
+            header = *request;
+        }
+        SetClientSide(clientSide);
+    }
+};
+
 // The bytes that one write action puts on the wire (flushed, no framing).
 inline Bytes Encode(bool tagging, int version, const std::function<void(BinaryWriter2&)>& action)
 {
     MemoryTransportStream stream;
     RemotingHeader header;
     header.versionAndFlags = static_cast<std::uint16_t>(version);
-    BinaryWriter2 writer(&stream, &header, tagging);
-    action(writer);
+    StreamContext context(stream, &header, tagging);
+    action(context.writer);
     stream.Flush(false);
     return stream.Sent();
 }
 
-// The abort code a read action ends with, or nothing when it succeeds.
+// The code the arm point of an action's context resumes with when it aborts,
+// or nothing when it succeeds.
 inline std::optional<std::int32_t> AbortCodeOf(const std::function<void()>& action)
 {
     try
@@ -36,9 +58,9 @@ inline std::optional<std::int32_t> AbortCodeOf(const std::function<void()>& acti
         action();
         return std::nullopt;
     }
-    catch (const CommonRemotingException& e)
+    catch (const RemotingAbort& abort)
     {
-        return e.GetErrorCode();
+        return abort.GetResultCode();
     }
 }
 
@@ -52,7 +74,7 @@ inline Bytes RestOf(BinaryReader2& reader)
         {
             rest.push_back(reader.ReadRawByte());
         }
-        catch (const CommonRemotingException&)
+        catch (const RemotingAbort&)
         {
             return rest;
         }

@@ -1,0 +1,22 @@
+#include "CommonRemoting/KivRemotingMutex.hpp"
+
+namespace CommonRemoting
+{
+
+KivRemotingMutex::KivRemotingMutex() : mutex(true)
+{
+}
+
+KivRemotingMutex::~KivRemotingMutex() = default;
+
+void KivRemotingMutex::Lock()
+{
+    this->mutex.Lock();
+}
+
+void KivRemotingMutex::Unlock()
+{
+    this->mutex.Unlock();
+}
+
+} // namespace CommonRemoting

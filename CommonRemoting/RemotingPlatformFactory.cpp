@@ -1,0 +1,75 @@
+#include "CommonRemoting/RemotingPlatformFactory.hpp"
+
+#include "CommonRemoting/Internal/RemotingLog.hpp"
+#include "CommonRemoting/IpcSettings.hpp"
+#include "CommonRemoting/KivIpcSocket.hpp"
+#include "CommonRemoting/KivRemotingMutex.hpp"
+#include "CommonRemoting/KivRemotingThread.hpp"
+#include "CommonRemoting/KivTcpSocket.hpp"
+#include "CommonRemoting/RemotingAllocator.hpp"
+#include "CommonRemoting/RemotingLogger.hpp"
+#include "CommonRemoting/TcpSettings.hpp"
+#include "Kiv/Singleton.hpp"
+
+namespace CommonRemoting
+{
+
+using Internal::RemotingLog;
+
+namespace
+{
+template <class T, class... Args>
+std::shared_ptr<T> Make(Args&&... args)
+{
+    return std::allocate_shared<T>(Internal::RemotingStdAllocator<T>(), std::forward<Args>(args)...);
+}
+} // namespace
+
+void RemotingPlatformFactory::Setup()
+{
+    if (!Kiv::Singleton<RemotingLogger>::IsCreated())
+    {
+        // Set directly rather than through CreateInstance, whose report of a
+        // second instance the check above makes unnecessary.
+        Kiv::Singleton<RemotingLogger>::pInstance = new RemotingLogger();
+    }
+}
+
+void RemotingPlatformFactory::Dispose()
+{
+    Kiv::Singleton<RemotingLogger>::DisposeInstance();
+}
+
+bool RemotingPlatformFactory::IsSetUp() noexcept
+{
+    return Kiv::Singleton<RemotingLogger>::IsCreated();
+}
+
+std::shared_ptr<RemotingSocketBase> RemotingPlatformFactory::CreateSocket(bool blocking, const TcpSettings& settings)
+{
+    if (settings.encrypted)
+    {
+        RemotingLog::Write(RemotingLog::LogLevel::Error, "TLS transport is not available: no socket for port %d",
+            settings.port);
+        return {};
+    }
+    return Make<KivTcpSocket>(blocking, settings);
+}
+
+std::shared_ptr<RemotingSocketBase> RemotingPlatformFactory::CreateSocket(bool blocking, const IpcSettings& settings)
+{
+    return Make<KivIpcSocket>(blocking, settings);
+}
+
+std::shared_ptr<RemotingThreadBase> RemotingPlatformFactory::CreateThread(const std::string& name,
+    RemotingThreadBase::ThreadFunction function, void* argument, std::uint32_t stackSize)
+{
+    return Make<KivRemotingThread>(name, function, argument, stackSize);
+}
+
+std::shared_ptr<RemotingMutexBase> RemotingPlatformFactory::CreateMutex()
+{
+    return Make<KivRemotingMutex>();
+}
+
+} // namespace CommonRemoting

@@ -1,0 +1,143 @@
+#include "CommonRemoting/IpcSettings.hpp"
+#include "CommonRemoting/KivIpcSocket.hpp"
+#include "CommonRemoting/KivTcpSocket.hpp"
+#include "CommonRemoting/RemotingErrorCode.hpp"
+#include "CommonRemoting/SocketStream.hpp"
+#include "CommonRemoting/TcpSettings.hpp"
+#include "CommonRemoting/Tests/RemotingLogTestBase.hpp"
+#include "CommonRemoting/Tests/WireTestSupport.hpp"
+
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+using namespace CommonRemoting;
+using namespace CommonRemoting::Tests;
+
+namespace
+{
+struct SocketPair
+{
+    std::shared_ptr<RemotingSocketBase> listener;
+    std::shared_ptr<RemotingSocketBase> server;
+    std::shared_ptr<RemotingSocketBase> client;
+};
+
+int FreeLoopbackPort()
+{
+    int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (probe < 0 || ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+    {
+        ADD_FAILURE() << "no free loopback port";
+    }
+    ::close(probe);
+    return ntohs(address.sin_port);
+}
+
+SocketPair Connect(bool tcp)
+{
+    SocketPair pair;
+    int error = 0;
+    Url peer("none");
+    if (tcp)
+    {
+        const TcpSettings settings(0, IpAddress::Parse("127.0.0.1"), 5, true, false, 0);
+        const Url url("127.0.0.1", FreeLoopbackPort(), "tcp");
+        pair.listener = std::make_shared<KivTcpSocket>(true, settings);
+        EXPECT_TRUE(pair.listener->Bind(url, error));
+        EXPECT_TRUE(pair.listener->Listen(5, error));
+        pair.client = std::make_shared<KivTcpSocket>(true, settings);
+        EXPECT_TRUE(pair.client->Connect(url, error));
+    }
+    else
+    {
+        static int counter = 0;
+        const Url url("kiv-remoting-abort-test-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+        const IpcSettings settings(url.GetHost().c_str(), 5, 0);
+        pair.listener = std::make_shared<KivIpcSocket>(true, settings);
+        EXPECT_TRUE(pair.listener->Bind(url, error));
+        EXPECT_TRUE(pair.listener->Listen(5, error));
+        pair.client = std::make_shared<KivIpcSocket>(true, settings);
+        EXPECT_TRUE(pair.client->Connect(url, error));
+    }
+    pair.server = pair.listener->Accept(peer, error);
+    EXPECT_NE(pair.server, nullptr);
+    return pair;
+}
+
+// The first 10 bytes of a 16-byte header.
+const std::uint8_t partialHeader[10] = {0x04, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x05, 0x00};
+} // namespace
+
+class RemotingSocketAbortTest : public RemotingLogTestBase
+{
+};
+
+class RemotingSocketAbortSlowTest : public RemotingLogTestBase
+{
+};
+
+// A peer that stops in the middle of a message: the reader aborts the
+// connection with the receive time-out code once the time-out has passed
+// since the last byte, not before and not much later.
+TEST_F(RemotingSocketAbortSlowTest, PeerStoppingMidMessageTimesOut)
+{
+    constexpr int timeout = 2000;
+    for (bool tcp : {true, false})
+    {
+        SocketPair pair = Connect(tcp);
+        StreamSettings settings;
+        settings.receiveTimeout = timeout;
+        SocketStream stream(pair.client, settings);
+        int error = 0;
+        ASSERT_EQ(pair.server->Send(partialHeader, sizeof partialHeader, error), 10);
+        StreamContext context(stream, nullptr, true);
+        RemotingHeader header;
+        const auto start = std::chrono::steady_clock::now();
+        RemotingAbort abort;
+        EXPECT_FALSE(context.TryRun([&] { header.Read(context.reader, error); }, abort));
+        const auto elapsed =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_EQ(abort.GetResultCode(), RemotingErrorCode::ReceiveTimeout) << tcp;
+        EXPECT_EQ(abort.GetKind(), RemotingAbortKind::Connection);
+        EXPECT_GE(elapsed, timeout * 9 / 10) << tcp;
+        EXPECT_LE(elapsed, timeout * 11 / 10) << tcp;
+        const auto messages = RemotingMessages();
+        EXPECT_NE(std::find(messages.begin(), messages.end(), "BinaryReader2::ReadStreamData(): timeout occurs"),
+            messages.end());
+    }
+}
+
+// A peer that closes in the middle of a message: the reader aborts at once
+// with the closed code, answers nothing and logs no error.
+TEST_F(RemotingSocketAbortTest, PeerClosingMidMessageGivesTheClosedCode)
+{
+    for (bool tcp : {true, false})
+    {
+        SocketPair pair = Connect(tcp);
+        StreamSettings settings;
+        settings.receiveTimeout = 60000;
+        SocketStream stream(pair.client, settings);
+        int error = 0;
+        ASSERT_EQ(pair.server->Send(partialHeader, sizeof partialHeader, error), 10);
+        ASSERT_TRUE(pair.server->Shutdown());
+        StreamContext context(stream, nullptr, true);
+        RemotingHeader header;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(context.Run([&] { header.Read(context.reader, error); }), RemotingErrorCode::ConnectionClosed) << tcp;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30)) << tcp;
+        EXPECT_FALSE(context.IsConnectionErrorSent());
+        EXPECT_TRUE(stream.IsClosed());
+    }
+}
