@@ -317,7 +317,7 @@ TEST_F(EnvironmentRegistryTest, SecuritySetUpFillsTheProvidersFromTheSettingsDoc
     std::filesystem::create_directories(folder);
     const std::filesystem::path document = folder / "security.xml";
     std::ofstream(document) << "<?xml version=\"1.0\"?>\n"
-                               "<SecuritySettingsDocument>\n"
+                               "<SecuritySettingsDocument schemaVersion=\"2.0\">\n"
                                "  <SecuritySettings>\n"
                                "    <IdentityStore path=\"ids\"/>\n"
                                "    <IdentityStore editPath=\"$KIVT_ENV_A$/edit\"/>\n"
@@ -344,8 +344,16 @@ TEST_F(EnvironmentRegistryTest, SecuritySetUpFillsTheProvidersFromTheSettingsDoc
 
     std::ofstream(document, std::ios::trunc) << "<SecuritySettingsDocument><SecuritySettings/>"
                                                 "</SecuritySettingsDocument>";
-    EXPECT_EQ(0u, Failure([&] { Environment::SetupSecuritySettings(String(document.string())); })
-                      .rfind("Missing XML element 'TpmSettings' (", 0));
+    try
+    {
+        Environment::SetupSecuritySettings(String(document.string()));
+        ADD_FAILURE() << "a document without TpmSettings was accepted";
+    }
+    catch (const InvalidConfigException& e)
+    {
+        ASSERT_NE(nullptr, e.GetInnerException());
+        EXPECT_EQ(0u, e.GetInnerException()->GetMessage().rfind("Missing XML element 'TpmSettings' (", 0));
+    }
     std::ofstream(document, std::ios::trunc)
         << "<SecuritySettingsDocument><SecuritySettings><TpmSettings><TpmSetting engineName=\"a\"/>"
            "<TpmSetting/></TpmSettings></SecuritySettings></SecuritySettingsDocument>";

@@ -297,4 +297,118 @@ protected:
     Recorder recorder;
 };
 
+// ---- Identity and trust store folders for the TLS sockets ----
+
+// Writes the bytes as the whole file; a failure ends the test.
+inline void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes)
+{
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    ASSERT_TRUE(out.good()) << path;
+}
+
+// MakeCertificate with a DNS name among the subject's alternative names.
+inline X509Ptr MakeCertificateWithDnsName(const CertificateRequest& request, const std::string& dnsName,
+    EVP_PKEY* key, const X509* issuer, EVP_PKEY* issuerKey)
+{
+    X509Ptr certificate = MakeCertificate(request, key, issuer, issuerKey);
+    X509V3_CTX context;
+    X509V3_set_ctx_nodb(&context);
+    X509V3_set_ctx(&context, issuer != nullptr ? const_cast<X509*>(issuer) : certificate.get(), certificate.get(),
+        nullptr, nullptr, 0);
+    std::string names = "DNS:" + dnsName;
+    if (!request.ipAddress.empty())
+    {
+        names += ",IP:" + request.ipAddress;
+        X509_EXTENSION_free(X509_delete_ext(
+            certificate.get(), X509_get_ext_by_NID(certificate.get(), NID_subject_alt_name, -1)));
+    }
+    X509_EXTENSION* extension = X509V3_EXT_conf_nid(nullptr, &context, NID_subject_alt_name, names.c_str());
+    EXPECT_NE(nullptr, extension);
+    X509_add_ext(certificate.get(), extension, -1);
+    X509_EXTENSION_free(extension);
+    EXPECT_GT(X509_sign(certificate.get(), issuerKey != nullptr ? issuerKey : key, EVP_sha256()), 0);
+    return certificate;
+}
+
+// An identity store folder: "certificate.pem" with the certificate and then
+// the chain, and "key.pem" unless key is null.
+inline void WriteIdentityStore(const std::filesystem::path& folder, const X509* certificate,
+    const std::vector<const X509*>& chain, EVP_PKEY* key)
+{
+    std::vector<std::uint8_t> pem = ToPem(certificate);
+    for (const X509* issuer : chain)
+    {
+        const std::vector<std::uint8_t> more = ToPem(issuer);
+        pem.insert(pem.end(), more.begin(), more.end());
+    }
+    WriteBytes(folder / "certificate.pem", pem);
+    if (key != nullptr)
+    {
+        WriteBytes(folder / "key.pem", PrivateKeyPem(key));
+    }
+}
+
+// A trust store folder: the trusted certificates as "trusted/<identifier>.der",
+// the revocation lists as "trusted/crl/<identifier>.crl", and the empty
+// issuer and rejected folders.
+inline void WriteTrustStore(const std::filesystem::path& folder, const std::vector<const X509*>& trusted,
+    const std::vector<const X509_CRL*>& crls)
+{
+    std::filesystem::create_directories(folder / "trusted" / "crl");
+    std::filesystem::create_directories(folder / "issuers" / "crl");
+    std::filesystem::create_directories(folder / "rejected");
+    for (const X509* certificate : trusted)
+    {
+        const std::vector<std::uint8_t> der = ToDer(certificate);
+        WriteBytes(folder / "trusted" / (Sha256Hex(der) + ".der"), der);
+    }
+    for (const X509_CRL* crl : crls)
+    {
+        const std::vector<std::uint8_t> der = ToDer(crl);
+        WriteBytes(folder / "trusted" / "crl" / (Sha256Hex(der) + ".crl"), der);
+    }
+}
+
+// ---- Identity stores, TPM engine keys and trusted texts ----
+
+// The PEM encodings of the certificates (and revocation lists) back to back,
+// as a trusted-certificates text or a "certificate.pem" with its chain.
+inline std::vector<std::uint8_t> PemBundle(
+    const std::vector<const X509*>& certificates, const std::vector<const X509_CRL*>& crls = {})
+{
+    std::vector<std::uint8_t> bundle;
+    for (const X509* certificate : certificates)
+    {
+        const std::vector<std::uint8_t> pem = ToPem(certificate);
+        bundle.insert(bundle.end(), pem.begin(), pem.end());
+    }
+    for (const X509_CRL* crl : crls)
+    {
+        const std::vector<std::uint8_t> pem = ToPem(crl);
+        bundle.insert(bundle.end(), pem.begin(), pem.end());
+    }
+    return bundle;
+}
+
+// A PEM private key encrypted with the pass phrase (AES-256-CBC), the form of
+// a key file of the test TPM engine.
+inline std::vector<std::uint8_t> EncryptedPrivateKeyPem(EVP_PKEY* key, const std::string& passPhrase)
+{
+    BIO* bio = BIO_new(BIO_s_mem());
+    EXPECT_EQ(1, PEM_write_bio_PKCS8PrivateKey(bio, key, EVP_aes_256_cbc(), passPhrase.data(),
+                     static_cast<int>(passPhrase.size()), nullptr, nullptr));
+    return TakeBio(bio);
+}
+
+// The permission bits of a file; -1 when it cannot be read.
+inline int FileMode(const std::filesystem::path& path)
+{
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    return error ? -1 : static_cast<int>(status.permissions() & std::filesystem::perms::mask);
+}
+
 } // namespace Kiv::System::Commons::Security::Tests

@@ -6,37 +6,12 @@
 
 #include "Kiv/System/Commons/Environment.hpp"
 #include "Kiv/System/Commons/InvalidOperationException.hpp"
+#include "Kiv/System/Commons/Security/Internal/OpenSslError.hpp"
 
 #include <openssl/engine.h>
-#include <openssl/err.h>
-
-#include <string>
 
 namespace Kiv::System::Commons::Security::Internal
 {
-
-namespace
-{
-
-// OpenSSL's error queue as one text, emptied on the way.
-String TakeOpenSslErrors()
-{
-    std::string text;
-    unsigned long code = 0;
-    while ((code = ERR_get_error()) != 0)
-    {
-        char buffer[256];
-        ERR_error_string_n(code, buffer, sizeof(buffer));
-        if (!text.empty())
-        {
-            text += "; ";
-        }
-        text += buffer;
-    }
-    return String(text);
-}
-
-} // namespace
 
 void EngineManager::EngineDeleter::operator()(engine_st* engine) const
 {
@@ -70,6 +45,7 @@ engine_st* EngineManager::GetEngine() const
 
 EngineManager::EnginePtr EngineManager::LoadAndInitEngine(const String& engineName, const String& tpmKeyPassPhrase)
 {
+    // Secret variables of the registry: Environment never exports them.
     Environment::Data& data = Environment::Data::GetInstance();
     for (const char* name : {SrkPassVariableName, KeyPassVariableName})
     {
@@ -87,14 +63,28 @@ EngineManager::EnginePtr EngineManager::LoadAndInitEngine(const String& engineNa
     ENGINE* found = ENGINE_by_id(engineName.c_str());
     if (found == nullptr)
     {
-        throw InvalidOperationException("OpenSSL TPM engine '{0}' not avaliable: {1}", engineName, TakeOpenSslErrors());
+        throw InvalidOperationException(
+            "OpenSSL TPM engine '{0}' not avaliable: {1}", engineName, OpenSslError::GetErrorMessage());
     }
-    if (ENGINE_init(found) == 0)
+    // Handed over before the initialisation, which may already need the
+    // storage root key. The engine copies the text; the command is
+    // mandatory, so an engine that cannot take a configured pass phrase is
+    // refused here instead of failing at each key later. OpenSSL's error
+    // text names the command, never its argument.
+    bool accepted = true;
+    if (!tpmKeyPassPhrase.empty())
+    {
+        for (const char* command : {SrkPassCommandName, KeyPassCommandName})
+        {
+            accepted = accepted && ENGINE_ctrl_cmd_string(found, command, tpmKeyPassPhrase.c_str(), 0) == 1;
+        }
+    }
+    if (!accepted || ENGINE_init(found) == 0)
     {
         // Only the structural reference is held yet.
         ENGINE_free(found);
-        throw InvalidOperationException("OpenSSL TPM engine '{0}' could not be initialized: {1}", engineName,
-                                        TakeOpenSslErrors());
+        throw InvalidOperationException(
+            "OpenSSL TPM engine '{0}' could not be initialized: {1}", engineName, OpenSslError::GetErrorMessage());
     }
     return EnginePtr(found);
 }

@@ -2,6 +2,7 @@
 
 #include "Kiv/System/Commons/Io/IoException.hpp"
 #include "Kiv/System/Commons/OutOfMemoryException.hpp"
+#include "Kiv/System/Commons/Security/Internal/KeyFileWriter.hpp"
 #include "Kiv/System/Commons/Security/Internal/OpenSslBio.hpp"
 #include "Kiv/System/Commons/Security/Internal/OpenSslError.hpp"
 
@@ -9,16 +10,8 @@
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 
-#include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <string>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace Kiv::System::Commons::Security::Internal
 {
@@ -29,76 +22,6 @@ namespace
 String SystemErrorText(int error)
 {
     return String(std::strerror(error));
-}
-
-bool WriteFully(int descriptor, const char* data, std::size_t size)
-{
-    while (size > 0)
-    {
-        const ssize_t written = ::write(descriptor, data, size);
-        if (written < 0)
-        {
-            if (errno == EINTR)
-            {
-                continue;
-            }
-            return false;
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
-// Key files hold secrets and are state: created 0600 from the first byte
-// under a temporary name beside the target, flushed, renamed over it and the
-// folder flushed, so nobody else ever reads the key and a crash leaves the
-// old file or the new one. Returns 0 or the errno of the failed step;
-// openFailed tells whether the file could not even be created.
-int WriteKeyFileAtomically(const std::string& path, const char* data, std::size_t size, bool& openFailed)
-{
-    const std::filesystem::path target(path);
-    std::filesystem::path folder = target.parent_path();
-    if (folder.empty())
-    {
-        folder = ".";
-    }
-    std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
-    openFailed = descriptor < 0;
-    if (openFailed)
-    {
-        return errno;
-    }
-    int error = 0;
-    if (::fchmod(descriptor, 0600) != 0 || !WriteFully(descriptor, data, size) || ::fsync(descriptor) != 0)
-    {
-        error = errno;
-    }
-    if (::close(descriptor) != 0 && error == 0)
-    {
-        error = errno;
-    }
-    if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0)
-    {
-        error = errno;
-    }
-    if (error != 0)
-    {
-        ::unlink(temporary.c_str());
-        return error;
-    }
-    const int folderDescriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderDescriptor < 0)
-    {
-        return errno;
-    }
-    if (::fsync(folderDescriptor) != 0)
-    {
-        error = errno;
-    }
-    ::close(folderDescriptor);
-    return error;
 }
 
 } // namespace
@@ -180,8 +103,8 @@ void OpenSslEVP_PKEY::SaveToFilePEM(const String& path)
     char* data = nullptr;
     const long size = BIO_get_mem_data(bio.Get(), &data);
     bool openFailed = false;
-    const int error =
-        WriteKeyFileAtomically(path.GetStdString(), data, size > 0 ? static_cast<std::size_t>(size) : 0, openFailed);
+    const int error = KeyFileWriter::TryWrite(
+        path, reinterpret_cast<const std::uint8_t*>(data), size > 0 ? static_cast<std::size_t>(size) : 0, openFailed);
     if (openFailed)
     {
         throw Io::IoException("Cannot open KeyPair file {0} for writing, error: {1}", path, SystemErrorText(error));

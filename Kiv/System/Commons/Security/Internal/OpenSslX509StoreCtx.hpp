@@ -2,8 +2,16 @@
 
 #include <openssl/types.h>
 
+namespace Kiv::System::Commons::Security
+{
+class Certificate;
+}
+
 namespace Kiv::System::Commons::Security::Internal
 {
+
+class OpenSslX509Stack;
+class OpenSslX509Store;
 
 // Owns one chain verification context.
 class OpenSslX509StoreCtx
@@ -20,6 +28,12 @@ public:
     {
         return this->context;
     }
+
+    // Prepares the context to verify the certificate against the store with
+    // the stack as untrusted chain; a context can be prepared again. None of
+    // the three is taken over: they must outlive the verification. OpenSSL's
+    // result (1 on success).
+    int Init(const OpenSslX509Store& store, const Certificate& certificate, const OpenSslX509Stack& untrusted);
 
 private:
     X509_STORE_CTX* context = nullptr;

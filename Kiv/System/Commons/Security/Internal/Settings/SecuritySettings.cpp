@@ -1,10 +1,10 @@
 #include "Kiv/System/Commons/Security/Internal/Settings/SecuritySettings.hpp"
 
-#include "Kiv/System/Commons/Configuration/PlaceholderExpression.hpp"
 #include "Kiv/System/Commons/InvalidConfigException.hpp"
-#include "Kiv/System/Commons/Io/Path.hpp"
+#include "Kiv/System/Commons/NotImplementedException.hpp"
+#include "Kiv/System/Commons/Xml/MultiXmlConfigDocument.hpp"
 #include "Kiv/System/Commons/Xml/XmlReader.hpp"
-#include "Kiv/System/Commons/XmlException.hpp"
+#include "Kiv/System/Commons/Xml/XmlSerializationContext.hpp"
 
 namespace Kiv::System::Commons::Security::Internal::Settings
 {
@@ -12,10 +12,17 @@ namespace Kiv::System::Commons::Security::Internal::Settings
 namespace
 {
 
-[[noreturn]] void ThrowMissingElement(const Xml::XmlReader& reader, const char* name)
+// The elements of the store and TPM settings have no children; any that a
+// file holds is reported like every unknown element.
+void ReportChildren(Xml::XmlReader& reader, Xml::XmlSerializationContext& context)
 {
-    throw XmlException(XmlException::fileLineMessage, String::Format("Missing XML element '{0}'", name),
-                       reader.GetFileName(), reader.GetLineNumber());
+    String name;
+    while (reader.TryReadStartElement(name, true))
+    {
+        context.InvalidXmlElementOccurs(reader, name.CStr());
+        reader.SkipElementContent();
+        reader.ReadEndElement();
+    }
 }
 
 } // namespace
@@ -27,84 +34,59 @@ SecuritySettings SecuritySettings::LoadFromFile(const String& path)
     {
         return settings;
     }
-    Xml::XmlReader reader = Xml::XmlReader::Create(path);
-    settings.documentFolder = Io::Path::GetDirectoryName(Io::Path::GetFullPath(path));
-    settings.ReadDocument(reader);
-    settings.documentFolder.clear();
+    Xml::MultiXmlConfigDocument document(DocumentElementName, settings);
+    document.Load(path);
     return settings;
 }
 
-void SecuritySettings::ReadDocument(Xml::XmlReader& reader)
+void SecuritySettings::ReadXml(Xml::XmlReader& reader, Xml::XmlSerializationContext& context)
 {
-    reader.ReadStartElement(DocumentElementName);
-    bool found = false;
-    String name;
-    while (reader.TryReadStartElement(name, true))
-    {
-        if (name == "SecuritySettings")
-        {
-            this->ReadSecuritySettings(reader);
-            found = true;
-        }
-        else
-        {
-            reader.SkipElementContent();
-        }
-        reader.ReadEndElement();
-    }
-    if (!found)
-    {
-        ThrowMissingElement(reader, "SecuritySettings");
-    }
-    reader.ReadEndElement();
+    ReadMaxElements(
+        *this, {{"SecuritySettings", 1, &SecuritySettings::ReadSecuritySettings}}, MaxElements, reader, context);
 }
 
-void SecuritySettings::ReadSecuritySettings(Xml::XmlReader& reader)
+void SecuritySettings::WriteXml(Xml::XmlWriter&, Xml::XmlSerializationContext&)
 {
-    bool tpmSettingsFound = false;
-    String name;
-    while (reader.TryReadStartElement(name, true))
-    {
-        if (name == "IdentityStore")
-        {
-            this->ReadStoreSettings(reader, this->identityStorePaths, this->identityStoreEditPath);
-        }
-        else if (name == "TrustStore")
-        {
-            this->ReadStoreSettings(reader, this->trustStorePaths, this->trustStoreEditPath);
-        }
-        else if (name == "TpmSettings")
-        {
-            this->ReadTpmSettings(reader);
-            tpmSettingsFound = true;
-        }
-        else
-        {
-            reader.SkipElementContent();
-        }
-        reader.ReadEndElement();
-    }
-    if (!tpmSettingsFound)
-    {
-        ThrowMissingElement(reader, "TpmSettings");
-    }
+    throw NotImplementedException(NotImplementedException::defaultMessage, "WriteXml");
 }
 
-void SecuritySettings::ReadStoreSettings(Xml::XmlReader& reader, std::vector<String>& paths, String& editPath)
+void SecuritySettings::ReadSecuritySettings(Xml::XmlReader& reader, Xml::XmlSerializationContext& context)
+{
+    ReadMaxElements(*this,
+        {
+            {"IdentityStore", 0, &SecuritySettings::ReadIdentityStoreSettings},
+            {"TrustStore", 0, &SecuritySettings::ReadTrustStoreSettings},
+            {"TpmSettings", 1, &SecuritySettings::ReadTpmSettings},
+        },
+        MaxElements, reader, context);
+}
+
+void SecuritySettings::ReadIdentityStoreSettings(Xml::XmlReader& reader, Xml::XmlSerializationContext& context)
+{
+    ReadStoreSettings(reader, context, this->identityStorePaths, this->identityStoreEditPath);
+}
+
+void SecuritySettings::ReadTrustStoreSettings(Xml::XmlReader& reader, Xml::XmlSerializationContext& context)
+{
+    ReadStoreSettings(reader, context, this->trustStorePaths, this->trustStoreEditPath);
+}
+
+void SecuritySettings::ReadStoreSettings(
+    Xml::XmlReader& reader, Xml::XmlSerializationContext& context, std::vector<String>& paths, String& editPath)
 {
     String value;
     if (reader.TryGetAttributeValue("path", value))
     {
-        paths.push_back(this->ResolvePath(value));
+        paths.push_back(context.ResolvePath(value.CStr()));
     }
     if (reader.TryGetAttributeValue("editPath", value))
     {
-        editPath = this->ResolvePath(value);
+        editPath = context.ResolvePath(value.CStr());
     }
-    reader.SkipElementContent();
+    ReportChildren(reader, context);
 }
 
-void SecuritySettings::ReadTpmSettings(Xml::XmlReader& reader)
+void SecuritySettings::ReadTpmSettings(Xml::XmlReader& reader, Xml::XmlSerializationContext& context)
 {
     bool settingRead = false;
     String name;
@@ -115,20 +97,21 @@ void SecuritySettings::ReadTpmSettings(Xml::XmlReader& reader)
             if (settingRead)
             {
                 throw InvalidConfigException(InvalidConfigException::defaultMessage,
-                                             String::Format("More than one XML element: '{0}' found", "TpmSetting"));
+                    String::Format("More than one XML element: '{0}' found", "TpmSetting"));
             }
-            this->ReadTpmSetting(reader);
+            this->ReadTpmSetting(reader, context);
             settingRead = true;
         }
         else
         {
+            context.InvalidXmlElementOccurs(reader, name.CStr());
             reader.SkipElementContent();
         }
         reader.ReadEndElement();
     }
 }
 
-void SecuritySettings::ReadTpmSetting(Xml::XmlReader& reader)
+void SecuritySettings::ReadTpmSetting(Xml::XmlReader& reader, Xml::XmlSerializationContext& context)
 {
     this->tpmEngineName.clear();
     String value;
@@ -136,17 +119,7 @@ void SecuritySettings::ReadTpmSetting(Xml::XmlReader& reader)
     {
         this->tpmEngineName = value;
     }
-    reader.SkipElementContent();
-}
-
-String SecuritySettings::ResolvePath(const String& value) const
-{
-    const String resolved = Configuration::PlaceholderExpression().Resolve(value);
-    if (value.empty() || value.front() == '$' || !Io::Path::IsRelative(resolved))
-    {
-        return resolved;
-    }
-    return Io::Path::Combine(this->documentFolder, resolved);
+    ReportChildren(reader, context);
 }
 
 } // namespace Kiv::System::Commons::Security::Internal::Settings

@@ -1,13 +1,10 @@
 #pragma once
 
 #include "Kiv/BasicString.hpp"
+#include "Kiv/System/Commons/Configuration/ConfigReader.hpp"
+#include "Kiv/System/Commons/Xml/IXmlSerializable.hpp"
 
 #include <vector>
-
-namespace Kiv::System::Commons::Xml
-{
-class XmlReader;
-}
 
 namespace Kiv::System::Commons::Security::Internal::Settings
 {
@@ -15,30 +12,40 @@ namespace Kiv::System::Commons::Security::Internal::Settings
 // Where the process's identity and trust stores live and which OpenSSL engine
 // reaches the TPM, read from a "SecuritySettingsDocument":
 //
-//     <SecuritySettingsDocument>
-//       <SecuritySettings>
-//         <IdentityStore path="..." editPath="..."/>
-//         <TrustStore path="..." editPath="..."/>
-//         <TpmSettings><TpmSetting engineName="..."/></TpmSettings>
+//     <SecuritySettingsDocument schemaVersion="1.0">
+//       <SecuritySettings>                                  required, repeats
+//         <IdentityStore path="..." editPath="..."/>        optional, repeats
+//         <TrustStore path="..." editPath="..."/>           optional, repeats
+//         <TpmSettings>                                     required, repeats
+//           <TpmSetting engineName="..."/>                  at most one
+//         </TpmSettings>
 //       </SecuritySettings>
 //     </SecuritySettingsDocument>
 //
-// Path values have their placeholders resolved; one that does not begin with
-// "$" is then taken relative to the document's folder. Elements the reader
-// does not know are skipped.
-class SecuritySettings
+// Every "path" adds a search path in document order; a later "editPath"
+// replaces an earlier one (none: the stores of that kind are read-only); the
+// last "TpmSetting" read names the engine (none or empty: no TPM). Path values
+// have their placeholders resolved; one that does not begin with "$" is then
+// taken relative to the folder of the file that holds it. The document's
+// "condition" attributes are honoured; an unknown element is an error unless
+// the file is written for a newer schema.
+//
+// Filled once during the single-threaded start-up, then only read.
+class SecuritySettings : public Xml::IXmlSerializable, public Configuration::ConfigReader<SecuritySettings>
 {
 public:
     static constexpr const char* DocumentElementName = "SecuritySettingsDocument";
 
     SecuritySettings() = default;
-    virtual ~SecuritySettings() = default;
+    ~SecuritySettings() override = default;
 
     // Empty settings for an empty path, without touching the file system.
-    // Otherwise the document's settings; a file that cannot be read or a
-    // document that is not valid raises the reader's exceptions, a missing
-    // required element XmlException "Missing XML element '{0}'", a second
-    // "TpmSetting" in one "TpmSettings" InvalidConfigException.
+    // Otherwise the document's settings; the document loader's exceptions
+    // leave unchanged: Io::NotExistException for a file that cannot be
+    // opened, InvalidConfigException around the XmlException for a file that
+    // is not valid (among them "Missing XML element '{0}'" for a missing
+    // required element), InvalidConfigException for a second "TpmSetting" in
+    // one "TpmSettings".
     static SecuritySettings LoadFromFile(const String& path);
 
     const char* GetDocumentElementName() const noexcept
@@ -67,21 +74,26 @@ public:
         return this->tpmEngineName;
     }
 
+    // Reads the children of the document element.
+    void ReadXml(Xml::XmlReader& reader, Xml::XmlSerializationContext& context) override;
+    // Settings are never written: NotImplementedException naming "WriteXml".
+    void WriteXml(Xml::XmlWriter& writer, Xml::XmlSerializationContext& context) override;
+
+    void ReadSecuritySettings(Xml::XmlReader& reader, Xml::XmlSerializationContext& context);
+    void ReadIdentityStoreSettings(Xml::XmlReader& reader, Xml::XmlSerializationContext& context);
+    void ReadTrustStoreSettings(Xml::XmlReader& reader, Xml::XmlSerializationContext& context);
+    void ReadTpmSettings(Xml::XmlReader& reader, Xml::XmlSerializationContext& context);
+    void ReadTpmSetting(Xml::XmlReader& reader, Xml::XmlSerializationContext& context);
+
 private:
-    void ReadDocument(Xml::XmlReader& reader);
-    void ReadSecuritySettings(Xml::XmlReader& reader);
-    void ReadStoreSettings(Xml::XmlReader& reader, std::vector<String>& paths, String& editPath);
-    void ReadTpmSettings(Xml::XmlReader& reader);
-    void ReadTpmSetting(Xml::XmlReader& reader);
-    String ResolvePath(const String& value) const;
+    static void ReadStoreSettings(
+        Xml::XmlReader& reader, Xml::XmlSerializationContext& context, std::vector<String>& paths, String& editPath);
 
     std::vector<String> identityStorePaths;
     String identityStoreEditPath;
     std::vector<String> trustStorePaths;
     String trustStoreEditPath;
     String tpmEngineName;
-    // The folder of the document being read, for relative paths.
-    String documentFolder;
 };
 
 } // namespace Kiv::System::Commons::Security::Internal::Settings
