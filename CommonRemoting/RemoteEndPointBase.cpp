@@ -3,8 +3,10 @@
 namespace CommonRemoting
 {
 
-RemoteEndPointBase::RemoteEndPointBase(const Url& url, std::int32_t sessionTimeout, const ServerSettings& settings)
-    : url(url), sessionTimeout(sessionTimeout < 1 ? -1 : sessionTimeout), serverSettings(&settings)
+RemoteEndPointBase::RemoteEndPointBase(const Url& url, std::int32_t sessionTimeout, const ServerSettings& settings,
+    const ChannelInfo& channelInfo)
+    : url(url), sessionTimeout(sessionTimeout < 1 ? -1 : sessionTimeout), channelInfo(channelInfo),
+      serverSettings(&settings)
 {
 }
 

@@ -56,6 +56,9 @@ public:
     void SetState(std::int32_t value) noexcept { this->state = value; }
     bool IsClosed() const noexcept { return this->closed.load(); }
     std::int32_t GetReceiveChunkLeft() const noexcept { return this->receiveChunkLeft; }
+    // Received bytes held in the receive buffer and not read yet (a pipelined
+    // request may already be there while the transport has nothing more).
+    std::int32_t GetBufferedReceiveCount() const noexcept { return this->receiveBuffer.GetCount(); }
 
     // The waiting loops over the transport (used by the buffers as well).
     std::int32_t ReceiveData(std::uint8_t* bytes, std::int32_t offset, std::int32_t n, bool waitAll);

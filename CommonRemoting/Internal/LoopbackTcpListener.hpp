@@ -1,0 +1,25 @@
+#pragma once
+
+#include "CommonRemoting/TcpListener.hpp"
+
+#include <memory>
+
+namespace CommonRemoting::Internal
+{
+
+// A TCP listener on a loopback address that serves without authentication
+// (the IPC broker's and each process's local port): it accepts only peers
+// whose socket belongs to this process's effective user or to root, as the
+// local sockets do for their peers. Any other connection is closed at once.
+class LoopbackTcpListener : public TcpListener
+{
+public:
+    LoopbackTcpListener(const TcpSettings& settings, const ServerSettings& serverSettings,
+        const ChannelInfo& channelInfo, RemotingServer* server);
+    ~LoopbackTcpListener() override;
+
+protected:
+    std::shared_ptr<RemoteEndPointBase> AcceptConnection() override;
+};
+
+} // namespace CommonRemoting::Internal

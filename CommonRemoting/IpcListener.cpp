@@ -1,0 +1,133 @@
+#include "CommonRemoting/IpcListener.hpp"
+
+#include "CommonRemoting/Internal/RemotingLog.hpp"
+#include "CommonRemoting/RemotingAllocator.hpp"
+#include "CommonRemoting/RemotingPlatformFactory.hpp"
+#include "CommonRemoting/ServerSettings.hpp"
+#include "CommonRemoting/SocketEndPoint.hpp"
+
+#include <exception>
+
+namespace CommonRemoting
+{
+
+using Internal::RemotingLog;
+
+IpcListener::IpcListener(const IpcSettings& settings, const ServerSettings& serverSettings,
+    const ChannelInfo& channelInfo, RemotingServer* server)
+    : RemoteListenerBase(channelInfo, server), settings(settings), serverSettings(&serverSettings)
+{
+    CreateSocket();
+}
+
+IpcListener::~IpcListener()
+{
+    // A listener released while its thread still accepts would be used after it is gone.
+    if (GetThread() != nullptr && GetThread()->IsStarted())
+    {
+        Stop();
+    }
+    DisposeSocket();
+}
+
+bool IpcListener::CreateSocket()
+{
+    if (this->socket != nullptr)
+    {
+        DisposeSocket();
+    }
+    try
+    {
+        this->socket = RemotingPlatformFactory::CreateSocket(true, this->settings);
+    }
+    catch (const std::exception& e)
+    {
+        // The platform has no local sockets.
+        RemotingLog::Write(RemotingLog::LogLevel::Error, "Could not create IpcListener socket '%s': %s",
+            this->settings.socketName.c_str(), e.what());
+        this->socket.reset();
+    }
+    SetErrorCode(this->socket != nullptr ? RemotingSocketBase::NoError : RemotingSocketBase::NotInitialized);
+    return this->socket != nullptr;
+}
+
+void IpcListener::DisposeSocket()
+{
+    if (this->socket == nullptr)
+    {
+        return;
+    }
+    if (!this->socket->IsDown())
+    {
+        this->socket->ShutdownListening();
+    }
+    this->socket.reset();
+    SetErrorCode(RemotingSocketBase::SocketShutDown);
+}
+
+bool IpcListener::StartListening()
+{
+    if ((this->socket == nullptr || this->socket->IsDown()) && !CreateSocket())
+    {
+        return false;
+    }
+    if (HasError())
+    {
+        return false;
+    }
+    int error = 0;
+    if (!this->socket->Bind(Url(this->settings.socketName), error))
+    {
+        SetErrorCode(error);
+        RemotingLog::Write(RemotingLog::LogLevel::Error, "Could not bind IpcListener to address '%s'",
+            this->settings.socketName.c_str());
+        return false;
+    }
+    if (!this->socket->Listen(static_cast<unsigned>(this->settings.connectionsBacklog), error))
+    {
+        RemotingLog::Write(RemotingLog::LogLevel::Error, "Could not set IpcListener '%s' in listening state",
+            this->settings.socketName.c_str());
+        SetErrorCode(error);
+        return false;
+    }
+    RemotingLog::Write(RemotingLog::LogLevel::Info, "Start listening on IPC %s", this->settings.socketName.c_str());
+    return true;
+}
+
+void IpcListener::StopListening()
+{
+    if (this->socket != nullptr && !this->socket->IsDown())
+    {
+        this->socket->ShutdownListening();
+    }
+}
+
+std::shared_ptr<RemoteEndPointBase> IpcListener::AcceptConnection()
+{
+    if (HasError() || this->socket == nullptr)
+    {
+        return {};
+    }
+    // The accept call is made only for a pending connection, so that Stop's
+    // shut-down (which ends this wait) does not meet a running accept: both
+    // record their result in the socket.
+    if (!this->socket->WaitUntilReady(false, -1) || IsStopRequested())
+    {
+        return {};
+    }
+    Url peer{std::string()};
+    int error = 0;
+    std::shared_ptr<RemotingSocketBase> accepted = this->socket->Accept(peer, error);
+    if (accepted == nullptr)
+    {
+        return {};
+    }
+    if (error != 0)
+    {
+        RemotingLog::Write(RemotingLog::LogLevel::Error, "Could not accept ipc listener socket");
+    }
+    return std::allocate_shared<SocketEndPoint>(Internal::RemotingStdAllocator<SocketEndPoint>(), peer,
+        this->settings.sessionTimeout, *this->serverSettings, std::move(accepted), GetChannelInfo());
+}
+
+} // namespace CommonRemoting

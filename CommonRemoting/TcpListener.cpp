@@ -1,0 +1,144 @@
+#include "CommonRemoting/TcpListener.hpp"
+
+#include "CommonRemoting/CommonRemotingException.hpp"
+#include "CommonRemoting/Internal/RemotingLog.hpp"
+#include "CommonRemoting/RemotingAllocator.hpp"
+#include "CommonRemoting/RemotingPlatformFactory.hpp"
+#include "CommonRemoting/ServerSettings.hpp"
+#include "CommonRemoting/SocketEndPoint.hpp"
+
+#include <exception>
+
+namespace CommonRemoting
+{
+
+using Internal::RemotingLog;
+
+TcpListener::TcpListener(const TcpSettings& settings, const ServerSettings& serverSettings,
+    const ChannelInfo& channelInfo, RemotingServer* server)
+    : RemoteListenerBase(channelInfo, server), settings(settings), serverSettings(&serverSettings)
+{
+    CreateSocket();
+}
+
+TcpListener::~TcpListener()
+{
+    // A listener released while its thread still accepts would be used after it is gone.
+    if (GetThread() != nullptr && GetThread()->IsStarted())
+    {
+        Stop();
+    }
+    DisposeSocket();
+}
+
+bool TcpListener::CreateSocket()
+{
+    if (this->socket != nullptr)
+    {
+        DisposeSocket();
+    }
+    try
+    {
+        this->socket = RemotingPlatformFactory::CreateSocket(true, this->settings);
+    }
+    catch (const std::exception& e)
+    {
+        RemotingLog::Write(
+            RemotingLog::LogLevel::Error, "Could not create TcpListener socket: %s", e.what());
+        this->socket.reset();
+    }
+    SetErrorCode(this->socket != nullptr ? RemotingSocketBase::NoError : RemotingSocketBase::NotInitialized);
+    return this->socket != nullptr;
+}
+
+void TcpListener::DisposeSocket()
+{
+    if (this->socket == nullptr)
+    {
+        return;
+    }
+    if (!this->socket->IsDown())
+    {
+        this->socket->ShutdownListening();
+    }
+    this->socket.reset();
+    SetErrorCode(RemotingSocketBase::SocketShutDown);
+}
+
+bool TcpListener::StartListening()
+{
+    if (this->socket == nullptr && !CreateSocket())
+    {
+        return false;
+    }
+    if (HasError())
+    {
+        return false;
+    }
+    int error = 0;
+    bool bound = false;
+    try
+    {
+        // The configured address only: a listener meant for one interface
+        // must not open the port on the others.
+        bound = this->socket->Bind(Url(this->settings.ipAddress.ToString(), this->settings.port, "tcp"), error);
+    }
+    catch (const CommonRemotingException& e)
+    {
+        // A port the URL refuses (0 or below) cannot be bound.
+        RemotingLog::Write(RemotingLog::LogLevel::Error, "%s", e.GetMessage().c_str());
+        error = RemotingSocketBase::OtherError;
+    }
+    if (!bound)
+    {
+        SetErrorCode(error != RemotingSocketBase::NoError ? error : RemotingSocketBase::OtherError);
+        return false;
+    }
+    if (!this->socket->Listen(static_cast<unsigned>(this->settings.connectionsBacklog), error))
+    {
+        SetErrorCode(error);
+        RemotingLog::Write(
+            RemotingLog::LogLevel::Error, "Failed to start listening on TCP port %d", this->settings.port);
+        return false;
+    }
+    RemotingLog::Write(RemotingLog::LogLevel::Info, "Start listening on TCP port %d", this->settings.port);
+    return true;
+}
+
+void TcpListener::StopListening()
+{
+    if (this->socket != nullptr && !this->socket->IsDown())
+    {
+        this->socket->ShutdownListening();
+    }
+}
+
+std::shared_ptr<RemoteEndPointBase> TcpListener::AcceptConnection()
+{
+    if (HasError() || this->socket == nullptr)
+    {
+        return {};
+    }
+    // The accept call is made only for a pending connection, so that Stop's
+    // shut-down (which ends this wait) does not meet a running accept: both
+    // record their result in the socket.
+    if (!this->socket->WaitUntilReady(false, -1) || IsStopRequested())
+    {
+        return {};
+    }
+    Url peer{std::string()};
+    int error = 0;
+    std::shared_ptr<RemotingSocketBase> accepted = this->socket->Accept(peer, error);
+    if (accepted == nullptr)
+    {
+        return {};
+    }
+    if (error != 0)
+    {
+        RemotingLog::Write(RemotingLog::LogLevel::Error, "Could not accept tcp listener socket");
+    }
+    return std::allocate_shared<SocketEndPoint>(Internal::RemotingStdAllocator<SocketEndPoint>(), peer,
+        this->settings.sessionTimeout, *this->serverSettings, std::move(accepted), GetChannelInfo());
+}
+
+} // namespace CommonRemoting

@@ -1,0 +1,117 @@
+#include "CommonRemoting/IRemoteListener.hpp"
+#include "CommonRemoting/Internal/LoopbackPeer.hpp"
+#include "CommonRemoting/IpcRemotingServer.hpp"
+#include "CommonRemoting/Tests/RemotingClientTestSupport.hpp"
+#include "CommonRemoting/Tests/RemotingLogTestBase.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using namespace CommonRemoting;
+using namespace CommonRemoting::Tests;
+
+namespace
+{
+// The server with its listeners' addresses in view.
+class InspectableServer : public IpcRemotingServer
+{
+public:
+    using IpcRemotingServer::IpcRemotingServer;
+
+    std::vector<std::string> ListenerAddresses()
+    {
+        std::vector<std::string> addresses;
+        for (const auto& listener : this->listeners)
+        {
+            addresses.push_back(listener->GetChannelInfo().GetAddress());
+        }
+        return addresses;
+    }
+};
+
+class IpcRemotingServerTest : public RemotingLogTestBase
+{
+protected:
+    bool HasMessage(const std::string& text) const
+    {
+        const auto messages = RemotingMessages();
+        return std::find(messages.begin(), messages.end(), text) != messages.end();
+    }
+};
+} // namespace
+
+TEST_F(IpcRemotingServerTest, ListenersOfAChildAndOfTheMainProcess)
+{
+    {
+        InspectableServer child("Child", 0, false);
+        ASSERT_TRUE(child.Setup(ServerSettings(), IpcSettings("ignored", 7, 1500)));
+        EXPECT_EQ(child.ListenerAddresses(), std::vector<std::string>{"ipc://Child"});
+        EXPECT_EQ(child.GetIpcBroker(), nullptr);
+        // The address of the caller's settings gives way to the name; the rest stays.
+        EXPECT_EQ(child.GetIpcSettings().socketName, "Child");
+        EXPECT_EQ(child.GetIpcSettings().connectionsBacklog, 7);
+        EXPECT_EQ(child.GetIpcSettings().sessionTimeout, 1500);
+    }
+    {
+        InspectableServer defaultPort("Defaulted", -1, false);
+        ASSERT_TRUE(defaultPort.Setup(ServerSettings(), IpcSettings("", 5, 0)));
+        EXPECT_EQ(defaultPort.GetLocalTcpSettings().port, 41121);
+        EXPECT_EQ(defaultPort.ListenerAddresses(),
+            (std::vector<std::string>{"ipc://Defaulted", "tcp://localhost:41121"}));
+    }
+    {
+        InspectableServer main("Main", 4000, true);
+        ASSERT_TRUE(main.Setup(ServerSettings(), IpcSettings("", 5, 0)));
+        ASSERT_NE(main.GetIpcBroker(), nullptr);
+        EXPECT_EQ(main.ListenerAddresses(),
+            (std::vector<std::string>{"ipc://*", "tcp://localhost:41120", "ipc://Main", "tcp://localhost:4000"}));
+        EXPECT_FALSE(main.SetupIpcBroker());
+        EXPECT_TRUE(HasMessage("IpcRemotingBroker was setup yet."));
+    }
+}
+
+TEST_F(IpcRemotingServerTest, ApplicationNamesUpTo128Characters)
+{
+    const std::string longest(128, 'a');
+    InspectableServer fits(longest.c_str(), 0, false);
+    EXPECT_TRUE(fits.Setup(ServerSettings(), IpcSettings("", 5, 0)));
+    EXPECT_EQ(fits.ListenerAddresses().size(), 1u);
+
+    const std::string tooLong(129, 'a');
+    InspectableServer refused(tooLong.c_str(), 0, false);
+    EXPECT_FALSE(refused.Setup(ServerSettings(), IpcSettings("", 5, 0)));
+    EXPECT_TRUE(refused.ListenerAddresses().empty());
+    EXPECT_TRUE(HasMessage("ApplicationName '" + tooLong + "' is too long."));
+}
+
+TEST(LoopbackPeerTest, OwnerOfThePeerSocketIsFoundByItsAddresses)
+{
+    const int listening = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    ASSERT_EQ(::bind(listening, reinterpret_cast<sockaddr*>(&address), length), 0);
+    ASSERT_EQ(::listen(listening, 1), 0);
+    ASSERT_EQ(::getsockname(listening, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const int client = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_EQ(::connect(client, reinterpret_cast<sockaddr*>(&address), length), 0);
+    sockaddr_in own{};
+    socklen_t ownLength = sizeof(own);
+    ASSERT_EQ(::getsockname(client, reinterpret_cast<sockaddr*>(&own), &ownLength), 0);
+
+    const IpAddress loopback = IpAddress::Parse("127.0.0.1");
+    const std::int32_t listenPort = ntohs(address.sin_port);
+    const std::int32_t clientPort = ntohs(own.sin_port);
+    EXPECT_EQ(Internal::LoopbackPeer::FindOwner(loopback, clientPort, loopback, listenPort), ::geteuid());
+    EXPECT_TRUE(Internal::LoopbackPeer::IsTrusted(loopback, clientPort, loopback, listenPort));
+    // No such connection: nobody can be trusted for it.
+    EXPECT_EQ(Internal::LoopbackPeer::FindOwner(loopback, clientPort, loopback, listenPort == 65535 ? 1 : listenPort + 1),
+        std::nullopt);
+    EXPECT_FALSE(Internal::LoopbackPeer::IsTrusted(loopback, 0, loopback, listenPort));
+    ::close(client);
+    ::close(listening);
+}
