@@ -67,15 +67,16 @@ public:
         {
             return false;
         }
+        // Into a fixed buffer and then one string: appending character by
+        // character was a fifth of the time of digesting a short input.
         static constexpr char digits[] = "0123456789abcdef";
-        std::string text;
-        text.reserve(length * 2);
+        std::array<char, 2 * 64> text;
         for (unsigned int i = 0; i < length; ++i)
         {
-            text.push_back(digits[buffer[i] >> 4]);
-            text.push_back(digits[buffer[i] & 0x0F]);
+            text[2 * i] = digits[buffer[i] >> 4];
+            text[2 * i + 1] = digits[buffer[i] & 0x0F];
         }
-        digest = String(std::move(text));
+        digest = String(text.data(), 2 * static_cast<std::size_t>(length));
         return true;
     }
 

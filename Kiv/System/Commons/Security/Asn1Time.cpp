@@ -21,6 +21,25 @@ namespace
 constexpr int utcTimeType = V_ASN1_UTCTIME;                 // 23
 constexpr int generalizedTimeType = V_ASN1_GENERALIZEDTIME; // 24
 
+// Exactly "YYYY-MM-DDTHH:mm:ss.SSSSSS", digits where the form has them.
+bool IsIso8601Form(const std::string& text)
+{
+    static constexpr char form[] = "dddd-dd-ddTdd:dd:dd.dddddd";
+    if (text.size() != sizeof(form) - 1)
+    {
+        return false;
+    }
+    for (std::size_t i = 0; i < text.size(); ++i)
+    {
+        const bool fits = form[i] == 'd' ? (text[i] >= '0' && text[i] <= '9') : text[i] == form[i];
+        if (!fits)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
 struct Asn1StringDeleter
 {
     void operator()(ASN1_STRING* text) const
@@ -178,6 +197,13 @@ String Asn1Time::Asn1TimeToIso8601String(const ASN1_TIME* time)
     text.insert(10, 1, 'T');
     text.insert(13, 1, ':');
     text.insert(16, 1, ':');
+    // The raw characters are not checked on the way; whatever is not a digit
+    // where the form has one (a letter, a time-zone offset, a fraction without
+    // seconds) would leave text that only looks like a time in store listings.
+    if (!IsIso8601Form(text))
+    {
+        return String();
+    }
     return String(std::move(text));
 }
 

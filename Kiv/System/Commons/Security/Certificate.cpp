@@ -1,5 +1,6 @@
 #include "Kiv/System/Commons/Security/Certificate.hpp"
 
+#include "Kiv/System/Commons/Security/Internal/PemPassPhrase.hpp"
 #include "Kiv/System/Commons/ArgumentOutOfRangeException.hpp"
 #include "Kiv/System/Commons/InvalidOperationException.hpp"
 #include "Kiv/System/Commons/Io/File.hpp"
@@ -297,7 +298,7 @@ bool Certificate::TryLoadFromBio(OpenSslBio& bio, std::int32_t& offset)
 {
     bio.Seek(offset);
     this->Free();
-    this->x509 = PEM_read_bio_X509(bio.Get(), nullptr, nullptr, nullptr);
+    this->x509 = PEM_read_bio_X509(bio.Get(), nullptr, &Internal::RefusePemPassPhrase, nullptr);
     if (this->x509 == nullptr)
     {
         OpenSslError::ClearErrorStack();
@@ -335,7 +336,7 @@ bool Certificate::TryLoadFromMemory(const std::vector<std::uint8_t>& bytes, std:
     {
         OpenSslError::ClearErrorStack();
         bio.Reset();
-        this->x509 = PEM_read_bio_X509(bio.Get(), nullptr, nullptr, nullptr);
+        this->x509 = PEM_read_bio_X509(bio.Get(), nullptr, &Internal::RefusePemPassPhrase, nullptr);
         if (this->x509 == nullptr)
         {
             OpenSslError::ClearErrorStack();

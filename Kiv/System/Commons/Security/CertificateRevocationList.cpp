@@ -1,5 +1,6 @@
 #include "Kiv/System/Commons/Security/CertificateRevocationList.hpp"
 
+#include "Kiv/System/Commons/Security/Internal/PemPassPhrase.hpp"
 #include "Kiv/System/Commons/Io/File.hpp"
 #include "Kiv/System/Commons/Io/IoException.hpp"
 #include "Kiv/System/Commons/Io/NotExistException.hpp"
@@ -207,7 +208,7 @@ void CertificateRevocationList::LoadFromMemory(const std::vector<std::uint8_t>& 
 bool CertificateRevocationList::TryLoadFromBio(OpenSslBio& bio)
 {
     X509_CRL_free(this->crl);
-    this->crl = PEM_read_bio_X509_CRL(bio.Get(), nullptr, nullptr, nullptr);
+    this->crl = PEM_read_bio_X509_CRL(bio.Get(), nullptr, &Internal::RefusePemPassPhrase, nullptr);
     if (this->crl == nullptr)
     {
         if (OpenSslError::ErrorOnStack())

@@ -1,5 +1,6 @@
 #include "Kiv/System/Commons/Security/DeviceIdentityValidator.hpp"
 
+#include "Kiv/System/Commons/Security/Internal/PemPassPhrase.hpp"
 #include "Kiv/System/Commons/InvalidOperationException.hpp"
 #include "Kiv/System/Commons/Io/Path.hpp"
 #include "Kiv/System/Commons/ParseException.hpp"
@@ -74,7 +75,7 @@ std::vector<CertificateRevocationList> ReadRevocationLists(const std::vector<std
     Internal::OpenSslBio bio(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
     for (;;)
     {
-        X509_CRL* crl = PEM_read_bio_X509_CRL(bio.Get(), nullptr, nullptr, nullptr);
+        X509_CRL* crl = PEM_read_bio_X509_CRL(bio.Get(), nullptr, &Internal::RefusePemPassPhrase, nullptr);
         if (crl == nullptr)
         {
             break;

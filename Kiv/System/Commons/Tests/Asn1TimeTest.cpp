@@ -87,6 +87,34 @@ TEST_F(Asn1TimeTest, RawTimesToIso8601)
     EXPECT_TRUE(Asn1Time::Asn1TimeToDateTime(impossible.get()).IsEmpty());
 }
 
+// Regression: a raw time with other characters than digits where the ISO form
+// has digits (a letter, a time-zone offset, a fraction without seconds) came
+// out as text that is not of the form "YYYY-MM-DDTHH:mm:ss.SSSSSS" instead of
+// the empty text for no valid time.
+TEST_F(Asn1TimeTest, RawTimesWithoutDigitsInPlaceGiveNoText)
+{
+    struct Case
+    {
+        int type;
+        std::string raw;
+    };
+    const Case cases[] = {
+        {V_ASN1_GENERALIZEDTIME, "2024011510203xZ"},
+        {V_ASN1_GENERALIZEDTIME, "20240115102030+0100"},
+        {V_ASN1_GENERALIZEDTIME, "202401151020.5Z"},
+        {V_ASN1_GENERALIZEDTIME, "20240115102030,5Z"},
+        {V_ASN1_GENERALIZEDTIME, std::string("2024011510203\0Z", 15)},
+        {V_ASN1_UTCTIME, "24011510 030Z"},
+        {V_ASN1_UTCTIME, "-401151020Z"},
+    };
+    for (const Case& c : cases)
+    {
+        const RawTime time = MakeTime(c.type, c.raw);
+        EXPECT_EQ("", Asn1Time::Asn1TimeToIso8601String(time.get()).GetStdString()) << c.raw;
+        EXPECT_TRUE(Asn1Time::Asn1TimeToDateTime(time.get()).IsEmpty()) << c.raw;
+    }
+}
+
 TEST_F(Asn1TimeTest, SetChoosesTheType)
 {
     struct Case

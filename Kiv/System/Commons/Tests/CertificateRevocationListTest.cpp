@@ -3,7 +3,9 @@
 #include "Kiv/System/Commons/ParseException.hpp"
 #include "Kiv/System/Commons/Security/Asn1Time.hpp"
 #include "Kiv/System/Commons/Security/CertificateRevocationList.hpp"
+#include "Kiv/System/Commons/Tests/PassPhrasePromptProbe.hpp"
 #include "Kiv/System/Commons/Tests/SecurityTestMaterial.hpp"
+#include "Kiv/System/Commons/Tests/StandardToolRun.hpp"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +48,42 @@ TEST_F(CertificateRevocationListTest, PemAndDerGiveTheSameIdentifier)
     EXPECT_TRUE(fromPem.GetIdentifier().IsEmpty());
     EXPECT_TRUE(fromPem.GetIssuerName().IsEmpty());
     EXPECT_THROW(fromPem.LoadFromMemory({}), ParseException);
+}
+
+// The identifier of a revocation-list file is the SHA-256 fingerprint that the
+// openssl tool prints for the same file, in PEM and in DER.
+TEST_F(CertificateRevocationListTest, IdentifierOfAFileIsTheOpensslFingerprint)
+{
+    X509CrlPtr bare = MakeCrl(this->pki.root.get(), this->pki.rootKey.get(), {}, {}, 0);
+    struct Case
+    {
+        const char* name;
+        const X509_CRL* crl;
+        bool der;
+    };
+    const Case cases[] = {
+        {"numbered.pem", this->pki.crl.get(), false},
+        {"numbered.der", this->pki.crl.get(), true},
+        {"bare.pem", bare.get(), false},
+        {"bare.der", bare.get(), true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        WriteBytes(this->folder / c.name, c.der ? ToDer(c.crl) : ToPem(c.crl));
+        std::vector<std::string> arguments{
+            "openssl", "crl", "-noout", "-fingerprint", "-sha256", "-in", (this->folder / c.name).string()};
+        if (c.der)
+        {
+            arguments.insert(arguments.end(), {"-inform", "DER"});
+        }
+        const Commons::Tests::StandardToolResult tool =
+            Commons::Tests::RunStandardTool(arguments, this->folder, this->folder / "openssl.cnf");
+        ASSERT_EQ(0, tool.exitCode) << tool.errors;
+        const std::string fingerprint = Commons::Tests::FingerprintDigest(tool.output);
+        ASSERT_EQ(64u, fingerprint.size()) << tool.output;
+        EXPECT_EQ(fingerprint, CertificateRevocationList(this->At(c.name)).GetIdentifier().GetStdString());
+    }
 }
 
 TEST_F(CertificateRevocationListTest, ReadsIssuerNumberAndUpdateTimes)
@@ -92,6 +130,21 @@ TEST_F(CertificateRevocationListTest, ReadsIssuerNumberAndUpdateTimes)
             EXPECT_TRUE(empty->IsEmpty());
         }
     }
+}
+
+// Regression: a PEM revocation list with the headers of an encrypted body made
+// OpenSSL ask for a pass phrase on the terminal, where a device waits forever.
+TEST_F(CertificateRevocationListTest, EncryptedPemHeadersAskForNoPassPhrase)
+{
+    const PassPhrasePromptProbe probe;
+    const std::string block = PassPhrasePromptProbe::EncryptedPemBlock("X509 CRL");
+    const std::vector<std::uint8_t> bytes(block.begin(), block.end());
+    CertificateRevocationList list;
+    EXPECT_THROW(list.LoadFromMemory(bytes), ParseException);
+    WriteBytes(this->folder / "encrypted.crl", bytes);
+    EXPECT_THROW(list.LoadFromFile(this->At("encrypted.crl")), ParseException);
+    EXPECT_EQ(0, probe.GetPrompts());
+    EXPECT_EQ(nullptr, list.GetX509Crl());
 }
 
 TEST_F(CertificateRevocationListTest, CopiesKeepTheirContent)

@@ -7,7 +7,9 @@
 #include "Kiv/System/Commons/Security/Asn1Time.hpp"
 #include "Kiv/System/Commons/Security/Certificate.hpp"
 #include "Kiv/System/Commons/Security/Internal/OpenSslBio.hpp"
+#include "Kiv/System/Commons/Tests/PassPhrasePromptProbe.hpp"
 #include "Kiv/System/Commons/Tests/SecurityTestMaterial.hpp"
+#include "Kiv/System/Commons/Tests/StandardToolRun.hpp"
 
 #include <gtest/gtest.h>
 #include <openssl/bio.h>
@@ -51,6 +53,43 @@ TEST_F(CertificateTest, PemAndDerGiveTheSha256OfTheDerEncodingAsIdentifier)
     EXPECT_EQ(der, fromPem.GetDerData());
     EXPECT_EQ(ToPem(this->pki.leaf.get()), fromDer.GetPemData());
     EXPECT_TRUE(fromDer.GetFilePath().IsEmpty());
+}
+
+// The identifier of a certificate file is the SHA-256 fingerprint that the
+// openssl tool prints for the same file, in PEM and in DER.
+TEST_F(CertificateTest, IdentifierOfAFileIsTheOpensslFingerprint)
+{
+    struct Case
+    {
+        const char* name;
+        const X509* x509;
+        bool der;
+    };
+    const Case cases[] = {
+        {"root.pem", this->pki.root.get(), false},
+        {"root.der", this->pki.root.get(), true},
+        {"intermediate.pem", this->pki.intermediate.get(), false},
+        {"leaf.pem", this->pki.leaf.get(), false},
+        {"leaf.der", this->pki.leaf.get(), true},
+        {"expired.der", this->pki.expired.get(), true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        this->WriteBytes(c.name, c.der ? ToDer(c.x509) : ToPem(c.x509));
+        std::vector<std::string> arguments{
+            "openssl", "x509", "-noout", "-fingerprint", "-sha256", "-in", (this->folder / c.name).string()};
+        if (c.der)
+        {
+            arguments.insert(arguments.end(), {"-inform", "DER"});
+        }
+        const Commons::Tests::StandardToolResult tool =
+            Commons::Tests::RunStandardTool(arguments, this->folder, this->folder / "openssl.cnf");
+        ASSERT_EQ(0, tool.exitCode) << tool.errors;
+        const std::string fingerprint = Commons::Tests::FingerprintDigest(tool.output);
+        ASSERT_EQ(64u, fingerprint.size()) << tool.output;
+        EXPECT_EQ(fingerprint, Certificate(this->At(c.name)).GetIdentifier().GetStdString());
+    }
 }
 
 TEST_F(CertificateTest, ReadsNamesSerialNumbersAndValidity)
@@ -176,6 +215,21 @@ TEST_F(CertificateTest, MemoryOffsetsWalkConcatenatedCertificatesAndAreChecked)
     EXPECT_TRUE(certificate.GetIdentifier().IsEmpty());
     EXPECT_TRUE(certificate.GetSubject().IsEmpty());
     EXPECT_TRUE(certificate.GetDerData().empty());
+}
+
+// Regression: a PEM certificate with the headers of an encrypted body made
+// OpenSSL ask for a pass phrase on the terminal, where a device waits forever.
+TEST_F(CertificateTest, EncryptedPemHeadersAskForNoPassPhrase)
+{
+    const PassPhrasePromptProbe probe;
+    const std::string block = PassPhrasePromptProbe::EncryptedPemBlock("CERTIFICATE");
+    const std::vector<std::uint8_t> bytes(block.begin(), block.end());
+    Certificate certificate;
+    EXPECT_THROW(certificate.LoadFromMemory(bytes, 0), ParseException);
+    this->WriteBytes("encrypted.pem", bytes);
+    EXPECT_THROW(certificate.LoadFromFile(this->At("encrypted.pem")), ParseException);
+    EXPECT_EQ(0, probe.GetPrompts());
+    EXPECT_EQ(nullptr, certificate.GetX509());
 }
 
 TEST_F(CertificateTest, FileFailuresRaiseTheirExceptions)

@@ -4,6 +4,7 @@
 #include "Kiv/System/Commons/Io/NotExistException.hpp"
 #include "Kiv/System/Commons/NotSupportedException.hpp"
 #include "Kiv/System/Commons/Tests/LoggingTestEnvironment.hpp"
+#include "Kiv/System/Commons/Tests/StandardToolRun.hpp"
 
 #include <gtest/gtest.h>
 
@@ -80,6 +81,46 @@ TEST_F(HashTest, FilesAroundTheChunkSizeMatchTheirContent)
         EXPECT_TRUE(hash.TryProcessFile(path.string(), fromFile));
         EXPECT_EQ(hash.ProcessString(String(content)), fromFile) << size;
         EXPECT_EQ(std::string::npos, fromFile.GetStdString().find_first_not_of("0123456789abcdef"));
+    }
+}
+
+// The digests of files below, at and above the chunk size equal those of the
+// coreutils tools over the same file.
+TEST_F(HashTest, FileDigestsEqualThoseOfShaSum)
+{
+    struct Case
+    {
+        HashAlgorithm algorithm;
+        const char* tool;
+        std::size_t size;
+    };
+    const Case cases[] = {
+        {HashAlgorithm::Sha256, "sha256sum", 0},
+        {HashAlgorithm::Sha256, "sha256sum", 4096},
+        {HashAlgorithm::Sha256, "sha256sum", 4097},
+        {HashAlgorithm::Sha512, "sha512sum", 0},
+        {HashAlgorithm::Sha512, "sha512sum", 4096},
+        {HashAlgorithm::Sha512, "sha512sum", 4097},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.tool) + " of " + std::to_string(c.size) + " bytes");
+        std::string content(c.size, '\0');
+        for (std::size_t i = 0; i < c.size; ++i)
+        {
+            content[i] = static_cast<char>((i * 131) ^ (i >> 8));
+        }
+        // A blank in the name: the tool gets it as one argument.
+        const auto path = this->folder / ("input " + std::to_string(c.size) + ".bin");
+        this->WriteFile(path, content);
+        ASSERT_EQ(c.size, std::filesystem::file_size(path));
+
+        const Commons::Tests::StandardToolResult tool =
+            Commons::Tests::RunStandardTool({c.tool, "--binary", path.string()}, this->folder);
+        ASSERT_EQ(0, tool.exitCode) << tool.errors;
+        const std::string expected = Commons::Tests::FirstWord(tool.output);
+        ASSERT_EQ(c.algorithm == HashAlgorithm::Sha256 ? 64u : 128u, expected.size()) << tool.output;
+        EXPECT_EQ(expected, Hash(c.algorithm).ProcessFile(path.string()).GetStdString());
     }
 }
 
