@@ -5,12 +5,11 @@
 #include "CommonRemoting/SocketStream.hpp"
 #include "CommonRemoting/TcpSettings.hpp"
 #include "CommonRemoting/Tests/RemotingLogTestBase.hpp"
+#include "CommonRemoting/Tests/SocketTestSupport.hpp"
 #include "CommonRemoting/Tests/WireTestSupport.hpp"
 
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -22,58 +21,20 @@ using namespace CommonRemoting::Tests;
 
 namespace
 {
-struct SocketPair
+ConnectedSockets Connect(bool tcp)
 {
-    std::shared_ptr<RemotingSocketBase> listener;
-    std::shared_ptr<RemotingSocketBase> server;
-    std::shared_ptr<RemotingSocketBase> client;
-};
-
-int FreeLoopbackPort()
-{
-    int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (probe < 0 || ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-    {
-        ADD_FAILURE() << "no free loopback port";
-    }
-    ::close(probe);
-    return ntohs(address.sin_port);
-}
-
-SocketPair Connect(bool tcp)
-{
-    SocketPair pair;
-    int error = 0;
-    Url peer("none");
     if (tcp)
     {
         const TcpSettings settings(0, IpAddress::Parse("127.0.0.1"), 5, true, false, 0);
         const Url url("127.0.0.1", FreeLoopbackPort(), "tcp");
-        pair.listener = std::make_shared<KivTcpSocket>(true, settings);
-        EXPECT_TRUE(pair.listener->Bind(url, error));
-        EXPECT_TRUE(pair.listener->Listen(5, error));
-        pair.client = std::make_shared<KivTcpSocket>(true, settings);
-        EXPECT_TRUE(pair.client->Connect(url, error));
+        return ConnectSockets(
+            std::make_shared<KivTcpSocket>(true, settings), std::make_shared<KivTcpSocket>(true, settings), url, url);
     }
-    else
-    {
-        static int counter = 0;
-        const Url url("kiv-remoting-abort-test-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-        const IpcSettings settings(url.GetHost().c_str(), 5, 0);
-        pair.listener = std::make_shared<KivIpcSocket>(true, settings);
-        EXPECT_TRUE(pair.listener->Bind(url, error));
-        EXPECT_TRUE(pair.listener->Listen(5, error));
-        pair.client = std::make_shared<KivIpcSocket>(true, settings);
-        EXPECT_TRUE(pair.client->Connect(url, error));
-    }
-    pair.server = pair.listener->Accept(peer, error);
-    EXPECT_NE(pair.server, nullptr);
-    return pair;
+    static int counter = 0;
+    const Url url("kiv-remoting-abort-test-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+    const IpcSettings settings(url.GetHost().c_str(), 5, 0);
+    return ConnectSockets(
+        std::make_shared<KivIpcSocket>(true, settings), std::make_shared<KivIpcSocket>(true, settings), url, url);
 }
 
 // The first 10 bytes of a 16-byte header.
@@ -96,7 +57,7 @@ TEST_F(RemotingSocketAbortSlowTest, PeerStoppingMidMessageTimesOut)
     constexpr int timeout = 2000;
     for (bool tcp : {true, false})
     {
-        SocketPair pair = Connect(tcp);
+        ConnectedSockets pair = Connect(tcp);
         StreamSettings settings;
         settings.receiveTimeout = timeout;
         SocketStream stream(pair.client, settings);
@@ -125,7 +86,7 @@ TEST_F(RemotingSocketAbortTest, PeerClosingMidMessageGivesTheClosedCode)
 {
     for (bool tcp : {true, false})
     {
-        SocketPair pair = Connect(tcp);
+        ConnectedSockets pair = Connect(tcp);
         StreamSettings settings;
         settings.receiveTimeout = 60000;
         SocketStream stream(pair.client, settings);

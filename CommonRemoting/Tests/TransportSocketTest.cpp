@@ -13,14 +13,13 @@
 #include "CommonRemoting/StreamSettings.hpp"
 #include "CommonRemoting/TcpSettings.hpp"
 #include "CommonRemoting/Tests/MemoryTransportStream.hpp"
+#include "CommonRemoting/Tests/SocketTestSupport.hpp"
 #include "CommonRemoting/Tests/WireTestSupport.hpp"
 #include "Kiv/System/Ve/Tests/VeTestEnvironment.hpp"
 
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
 #include <pthread.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -37,68 +36,27 @@ using Bytes = std::vector<std::uint8_t>;
 
 const TcpSettings loopbackSettings(0, IpAddress::Parse("127.0.0.1"), 5, true, false, 0);
 
-// A loopback port that nobody listens on right now.
-int FreePort()
-{
-    int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (probe < 0 || ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-    {
-        ADD_FAILURE() << "no free loopback port";
-    }
-    ::close(probe);
-    return ntohs(address.sin_port);
-}
-
 std::string UniqueIpcName(const char* what)
 {
     static int counter = 0;
     return std::string("kiv-transport-test-") + what + "-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
 }
 
-// A connected pair of sockets of one kind: the listener's accepted side and the client.
-struct Connection
-{
-    std::shared_ptr<RemotingSocketBase> listener;
-    std::shared_ptr<RemotingSocketBase> server;
-    std::shared_ptr<RemotingSocketBase> client;
-    Url peer{"none"};
-};
+using Connection = Tests::ConnectedSockets;
 
 Connection ConnectTcp()
 {
-    Connection c;
-    const Url url("127.0.0.1", FreePort(), "tcp");
-    c.listener = std::make_shared<KivTcpSocket>(true, loopbackSettings);
-    int error = -7;
-    EXPECT_TRUE(c.listener->Bind(url, error));
-    EXPECT_TRUE(c.listener->Listen(5, error));
-    c.client = std::make_shared<KivTcpSocket>(true, loopbackSettings);
-    EXPECT_TRUE(c.client->Connect(Url("localhost", url.GetPort(), "tcp"), error));
-    EXPECT_EQ(error, 0);
-    c.server = c.listener->Accept(c.peer, error);
-    EXPECT_NE(c.server, nullptr);
-    return c;
+    const Url url("127.0.0.1", Tests::FreeLoopbackPort(), "tcp");
+    return Tests::ConnectSockets(std::make_shared<KivTcpSocket>(true, loopbackSettings),
+        std::make_shared<KivTcpSocket>(true, loopbackSettings), url, Url("localhost", url.GetPort(), "tcp"));
 }
 
 Connection ConnectIpc()
 {
-    Connection c;
     const Url url(UniqueIpcName("link"));
     const IpcSettings settings(url.GetHost().c_str(), 5, 0);
-    c.listener = std::make_shared<KivIpcSocket>(true, settings);
-    int error = -7;
-    EXPECT_TRUE(c.listener->Bind(url, error));
-    EXPECT_TRUE(c.listener->Listen(5, error));
-    c.client = std::make_shared<KivIpcSocket>(true, settings);
-    EXPECT_TRUE(c.client->Connect(url, error));
-    c.server = c.listener->Accept(c.peer, error);
-    EXPECT_NE(c.server, nullptr);
-    return c;
+    return Tests::ConnectSockets(
+        std::make_shared<KivIpcSocket>(true, settings), std::make_shared<KivIpcSocket>(true, settings), url, url);
 }
 
 using Connect = Connection (*)();

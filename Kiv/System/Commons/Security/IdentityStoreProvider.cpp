@@ -1,46 +1,35 @@
 #include "Kiv/System/Commons/Security/IdentityStoreProvider.hpp"
 
-#include "Kiv/System/Commons/Io/Directory.hpp"
-#include "Kiv/System/Commons/Io/IoException.hpp"
 #include "Kiv/System/Commons/Security/Internal/StoreNameSanitizer.hpp"
+
+#include <optional>
+#include <string_view>
 
 namespace Kiv::System::Commons::Security
 {
 
 using Diagnostics::Logging::LogFormat;
 using Diagnostics::Logging::LogLevel;
+using Internal::StoreDirectories;
 using Internal::StoreNameSanitizer;
 
-IdentityStoreProvider::IdentityStoreProvider()
-    : newLineFilter(Sanitization::Filters::StringFilterKind::NewLine, "IdentityStoreProvider - New line filter")
+static_assert(std::string_view(IdentityStore::DirectorySeparator) == StoreDirectories::DirectorySeparator);
+
+IdentityStoreProvider::IdentityStoreProvider() : stores(log, "IdentityStoreProvider - New line filter")
 {
 }
 
 IdentityStoreProvider::IdentityStoreProvider(const std::vector<String>& searchPaths)
     : IdentityStoreProvider()
 {
-    this->searchPaths = searchPaths;
+    this->stores.SetSearchPaths(searchPaths);
 }
 
 IdentityStoreProvider::~IdentityStoreProvider() = default;
 
 void IdentityStoreProvider::AddSearchPath(const String& path, bool isEditPath)
 {
-    this->searchPaths.push_back(path);
-    if (isEditPath)
-    {
-        this->editPath = path;
-    }
-}
-
-String IdentityStoreProvider::Filtered(const String& text) const
-{
-    return this->newLineFilter.Apply(text);
-}
-
-String IdentityStoreProvider::InEditPath(const String& storeName) const
-{
-    return this->editPath + IdentityStore::DirectorySeparator + storeName;
+    this->stores.AddSearchPath(path, isEditPath);
 }
 
 bool IdentityStoreProvider::TryGetIdentityStore(
@@ -48,68 +37,37 @@ bool IdentityStoreProvider::TryGetIdentityStore(
 {
     if (!StoreNameSanitizer::CheckStoreName(storeName))
     {
-        LogFormat(log, LogLevel::Error, "IdentityStore name {0} is not allowed", this->Filtered(storeName));
+        LogFormat(log, LogLevel::Error, "IdentityStore name {0} is not allowed", this->stores.Filtered(storeName));
         return false;
     }
     try
     {
-        for (const String& path : this->searchPaths)
+        const std::optional<String> path = this->stores.FindSearchPath(storeName);
+        if (path)
         {
-            // An empty path (no edit path configured) would make "/" + name
-            // a store, for example the world-writable "/tmp".
-            if (path.empty())
-            {
-                continue;
-            }
-            if (Io::Directory::Exists(path + IdentityStore::DirectorySeparator + storeName))
-            {
-                store = std::make_shared<IdentityStore>(path, storeName, keyMustExist);
-                return true;
-            }
+            store = std::make_shared<IdentityStore>(*path, storeName, keyMustExist);
+            return true;
         }
     }
     catch (const Kiv::Exception& e)
     {
-        LogFormat(log, LogLevel::Info, "TryGetIdentityStore failed with: {0}", this->Filtered(e.GetMessage()));
+        LogFormat(log, LogLevel::Info, "TryGetIdentityStore failed with: {0}", this->stores.Filtered(e.GetMessage()));
     }
     return false;
 }
 
 SecurityConfigurationError IdentityStoreProvider::AddStore(String storeName)
 {
-    if (!StoreNameSanitizer::CheckStoreName(storeName))
-    {
-        return SecurityConfigurationError::UnknownError;
-    }
-    if (this->editPath.empty())
-    {
-        return SecurityConfigurationError::ReadOnly;
-    }
-    try
-    {
-        const String directory = this->InEditPath(storeName);
-        if (Io::Directory::Exists(directory))
-        {
-            return SecurityConfigurationError::StoreExists;
-        }
-        Io::Directory::Create(directory);
-        // The new store itself, not one of the same name that an earlier
-        // search path may hold.
-        IdentityStore(this->editPath, storeName, IdentityStore::KeyMustExist::No).CreateAllDirectories();
-        return SecurityConfigurationError::None;
-    }
-    catch (const Io::IoException& e)
-    {
-        LogFormat(log, LogLevel::Error, "Io Error while IdentityStoreProvider::AddStore: {0}",
-            this->Filtered(e.GetMessage()));
-        return SecurityConfigurationError::IOError;
-    }
-    catch (const Kiv::Exception& e)
-    {
-        LogFormat(log, LogLevel::Error, "Exception while IdentityStoreProvider::AddStore: {0}",
-            this->Filtered(e.GetMessage()));
-        return SecurityConfigurationError::UnknownError;
-    }
+    return this->stores.Add(
+        storeName,
+        [&](const String&) {
+            // The new store itself, not one of the same name that an earlier
+            // search path may hold.
+            IdentityStore(this->stores.GetEditPath(), storeName, IdentityStore::KeyMustExist::No)
+                .CreateAllDirectories();
+        },
+        {"Io Error while IdentityStoreProvider::AddStore: {0}",
+            "Exception while IdentityStoreProvider::AddStore: {0}"});
 }
 
 SecurityConfigurationError IdentityStoreProvider::AddStore(const String& storeName, KeyPairType keyType)
@@ -127,119 +85,32 @@ SecurityConfigurationError IdentityStoreProvider::AddStore(const String& storeNa
     // same name in an earlier search path is read-only and must keep its key.
     try
     {
-        IdentityStore store(this->editPath, storeName, IdentityStore::KeyMustExist::No);
+        IdentityStore store(this->stores.GetEditPath(), storeName, IdentityStore::KeyMustExist::No);
         return store.GenerateKeyPair(keyType);
     }
     catch (const Kiv::Exception& e)
     {
         LogFormat(log, LogLevel::Error, "Exception while IdentityStoreProvider::AddStore: {0}",
-            this->Filtered(e.GetMessage()));
+            this->stores.Filtered(e.GetMessage()));
         return SecurityConfigurationError::UnknownError;
     }
 }
 
 SecurityConfigurationError IdentityStoreProvider::RemoveStore(const String& storeName)
 {
-    if (!StoreNameSanitizer::CheckStoreName(storeName))
-    {
-        return SecurityConfigurationError::UnknownError;
-    }
-    if (this->editPath.empty())
-    {
-        return SecurityConfigurationError::ReadOnly;
-    }
-    try
-    {
-        const String directory = this->InEditPath(storeName);
-        if (!Io::Directory::Exists(directory))
-        {
-            return SecurityConfigurationError::StoreNotFound;
-        }
-        Io::Directory::Delete(directory);
-        return SecurityConfigurationError::None;
-    }
-    catch (const Io::IoException& e)
-    {
-        LogFormat(log, LogLevel::Error, "Io Error while IdentityStoreProvider::RemoveStore: {0}",
-            this->Filtered(e.GetMessage()));
-        return SecurityConfigurationError::IOError;
-    }
-    catch (const Kiv::Exception& e)
-    {
-        LogFormat(log, LogLevel::Error, "Exception while IdentityStoreProvider::RemoveStore: {0}",
-            this->Filtered(e.GetMessage()));
-        return SecurityConfigurationError::UnknownError;
-    }
+    return this->stores.Remove(storeName, {"Io Error while IdentityStoreProvider::RemoveStore: {0}",
+                                              "Exception while IdentityStoreProvider::RemoveStore: {0}"});
 }
 
 SecurityConfigurationError IdentityStoreProvider::RenameStore(const String& oldName, const String& newName)
 {
-    if (!StoreNameSanitizer::CheckStoreName(oldName) || !StoreNameSanitizer::CheckStoreName(newName))
-    {
-        return SecurityConfigurationError::UnknownError;
-    }
-    if (this->editPath.empty())
-    {
-        return SecurityConfigurationError::ReadOnly;
-    }
-    try
-    {
-        const String source = this->InEditPath(oldName);
-        const String target = this->InEditPath(newName);
-        if (!Io::Directory::Exists(source))
-        {
-            return SecurityConfigurationError::StoreNotFound;
-        }
-        if (Io::Directory::Exists(target))
-        {
-            return SecurityConfigurationError::StoreExists;
-        }
-        Io::Directory::Move(source, target, false);
-        return SecurityConfigurationError::None;
-    }
-    catch (const Io::IoException& e)
-    {
-        LogFormat(log, LogLevel::Error, "Io Error while IdentityStoreProvider::RenameStore: {0}",
-            this->Filtered(e.GetMessage()));
-        return SecurityConfigurationError::IOError;
-    }
-    catch (const Kiv::Exception& e)
-    {
-        LogFormat(log, LogLevel::Error, "{0}", this->Filtered(e.GetMessage()));
-        return SecurityConfigurationError::UnknownError;
-    }
+    // Any other failure logs the exception's message alone.
+    return this->stores.Rename(oldName, newName, {"Io Error while IdentityStoreProvider::RenameStore: {0}", "{0}"});
 }
 
 std::vector<String> IdentityStoreProvider::ListStores() const
 {
-    std::vector<String> names;
-    for (const String& searchPath : this->searchPaths)
-    {
-        // Never searched (see TryGetIdentityStore).
-        if (searchPath.empty())
-        {
-            continue;
-        }
-        String path = searchPath;
-        if (path.size() > 1 && path.EndsWith(IdentityStore::DirectorySeparator))
-        {
-            path = path.substr(0, path.size() - 1);
-        }
-        const String prefix = path + IdentityStore::DirectorySeparator;
-        const std::shared_ptr<Io::Directory::StringEnumerator> entries =
-            Io::Directory::GetEnumerator(path, false, false, true);
-        while (entries->MoveNext())
-        {
-            String entry = entries->GetCurrent();
-            const String::size_type at = entry.find(prefix);
-            if (at != String::npos)
-            {
-                entry = entry.substr(0, at) + entry.substr(at + prefix.size());
-            }
-            names.push_back(std::move(entry));
-        }
-    }
-    return names;
+    return this->stores.List();
 }
 
 } // namespace Kiv::System::Commons::Security

@@ -3,9 +3,9 @@
 #include "Kiv/AppDomainSingleton.hpp"
 #include "Kiv/BasicString.hpp"
 #include "Kiv/System/Commons/Diagnostics/Logging/Loggable.hpp"
-#include "Kiv/System/Commons/Sanitization/Filters/StringFilter.hpp"
 #include "Kiv/System/Commons/Security/IdentityStore.hpp"
 #include "Kiv/System/Commons/Security/KeyPairType.hpp"
+#include "Kiv/System/Commons/Security/Internal/StoreDirectories.hpp"
 #include "Kiv/System/Commons/Security/SecurityConfigurationError.hpp"
 
 #include <memory>
@@ -43,12 +43,12 @@ public:
 
     const std::vector<String>& GetSearchPaths() const noexcept
     {
-        return this->searchPaths;
+        return this->stores.GetSearchPaths();
     }
 
     const String& GetEditPath() const noexcept
     {
-        return this->editPath;
+        return this->stores.GetEditPath();
     }
 
     // True with a newly opened store of the first search path that has it;
@@ -73,12 +73,8 @@ public:
     std::vector<String> ListStores() const;
 
 private:
-    String Filtered(const String& text) const;
-    String InEditPath(const String& storeName) const;
-
-    Sanitization::Filters::StringFilter newLineFilter;
-    std::vector<String> searchPaths;
-    String editPath;
+    // The search and edit paths and the new-line filter of the logged texts.
+    Internal::StoreDirectories stores;
 };
 
 } // namespace Kiv::System::Commons::Security

@@ -3,7 +3,7 @@
 #include "Kiv/AppDomainSingleton.hpp"
 #include "Kiv/BasicString.hpp"
 #include "Kiv/System/Commons/Diagnostics/Logging/Loggable.hpp"
-#include "Kiv/System/Commons/Sanitization/Filters/StringFilter.hpp"
+#include "Kiv/System/Commons/Security/Internal/StoreDirectories.hpp"
 #include "Kiv/System/Commons/Security/SecurityConfigurationError.hpp"
 #include "Kiv/System/Commons/Security/TrustStore.hpp"
 
@@ -43,12 +43,12 @@ public:
 
     const std::vector<String>& GetSearchPaths() const noexcept
     {
-        return this->searchPaths;
+        return this->stores.GetSearchPaths();
     }
 
     const String& GetEditPath() const noexcept
     {
-        return this->editPath;
+        return this->stores.GetEditPath();
     }
 
     // True with a newly opened store of the first search path that has it;
@@ -74,12 +74,8 @@ public:
     std::vector<String> ListStores() const;
 
 private:
-    String Filtered(const String& text) const;
-    String InEditPath(const String& storeName) const;
-
-    std::vector<String> searchPaths;
-    String editPath;
-    Sanitization::Filters::StringFilter newLineFilter;
+    // The search and edit paths and the new-line filter of the logged texts.
+    Internal::StoreDirectories stores;
 };
 
 } // namespace Kiv::System::Commons::Security

@@ -12,6 +12,7 @@
 #include "Kiv/System/Commons/NotSupportedException.hpp"
 #include "Kiv/System/Rsc/Services/Internal/ClientAbortTrap.hpp"
 #include "Kiv/System/Rsc/Services/Internal/LittleEndian.hpp"
+#include "Kiv/System/Rsc/Services/Internal/TransferBlocks.hpp"
 #include "Kiv/System/Rsc/Services/RscErrors.hpp"
 #include "Kiv/System/Rsc/Services/RscException.hpp"
 
@@ -24,6 +25,8 @@ namespace Kiv::System::Rsc::Services
 using CommonRemoting::Internal::RemotingLog;
 using Internal::ClientAbortTrap;
 using Internal::DecodeLittleEndian;
+using Internal::MaxTransferBlock;
+using Internal::TransferInBlocks;
 using Kiv::System::Commons::ArgumentNullException;
 using Kiv::System::Commons::ArgumentOutOfRangeException;
 using Kiv::System::Commons::NotImplementedException;
@@ -126,13 +129,7 @@ void RemotingReader::ReadDataInternal(std::uint8_t* buffer, std::uint32_t n)
         throw ArgumentNullException(ArgumentNullException::defaultMessage, "buffer");
     }
     ClientAbortTrap::Run(clientContext, [&] {
-        std::uint32_t done = 0;
-        while (done < n)
-        {
-            auto block = std::min<std::uint32_t>(n - done, 0x40000000u);
-            reader.Read(buffer + done, static_cast<std::int32_t>(block));
-            done += block;
-        }
+        TransferInBlocks(n, [&](std::uint32_t offset, std::int32_t block) { reader.Read(buffer + offset, block); });
     });
 }
 
@@ -149,7 +146,7 @@ std::uint32_t RemotingReader::TryReadDataInternal(std::uint8_t* buffer, std::uin
     return ClientAbortTrap::Run(clientContext, [&]() -> std::uint32_t {
         std::int32_t error = 0;
         std::int32_t result = reader.ReadStreamData(
-            buffer, static_cast<std::int32_t>(std::min<std::uint32_t>(n, 0x40000000u)), error, true);
+            buffer, static_cast<std::int32_t>(std::min(n, MaxTransferBlock)), error, true);
         if (result > 0)
         {
             return static_cast<std::uint32_t>(result);

@@ -6,6 +6,7 @@
 #include "Kiv/System/Commons/NotSupportedException.hpp"
 #include "Kiv/System/Rsc/Services/Internal/ClientAbortTrap.hpp"
 #include "Kiv/System/Rsc/Services/Internal/LittleEndian.hpp"
+#include "Kiv/System/Rsc/Services/Internal/TransferBlocks.hpp"
 #include "Kiv/System/Rsc/Services/RscErrors.hpp"
 
 #include <algorithm>
@@ -16,6 +17,7 @@ namespace Kiv::System::Rsc::Services
 
 using Internal::ClientAbortTrap;
 using Internal::EncodeLittleEndian;
+using Internal::TransferInBlocks;
 using Kiv::System::Commons::ArgumentNullException;
 using Kiv::System::Commons::ArgumentOutOfRangeException;
 using Kiv::System::Commons::NotSupportedException;
@@ -81,13 +83,7 @@ void RemotingWriter::WriteDataInternal(const std::uint8_t* data, std::uint32_t n
         throw ArgumentNullException(ArgumentNullException::defaultMessage, "data");
     }
     ClientAbortTrap::Run(clientContext, [&] {
-        std::uint32_t done = 0;
-        while (done < n)
-        {
-            auto block = std::min<std::uint32_t>(n - done, 0x40000000u);
-            writer.Write(data + done, static_cast<std::int32_t>(block));
-            done += block;
-        }
+        TransferInBlocks(n, [&](std::uint32_t offset, std::int32_t block) { writer.Write(data + offset, block); });
     });
 }
 

@@ -1,11 +1,10 @@
 #include "Kiv/System/Rsc/Services/RscArrayReader.hpp"
 
 #include "Kiv/System/Commons/InvalidOperationException.hpp"
+#include "Kiv/System/Rsc/Services/Internal/RscArrayElementType.hpp"
 #include "Kiv/System/Rsc/Services/RemotingReader.hpp"
 #include "Kiv/System/Rsc/Services/RscValue.hpp"
 
-#include <cstddef>
-#include <cstring>
 #include <utility>
 
 namespace Kiv::System::Rsc::Services
@@ -13,18 +12,10 @@ namespace Kiv::System::Rsc::Services
 
 using Kiv::System::Commons::ArgumentException;
 using Kiv::System::Commons::InvalidOperationException;
+using Internal::RscArrayElementType;
 
 namespace
 {
-RscType CheckedElementType(RscType elementType)
-{
-    if (elementType == RscType::None)
-    {
-        throw ArgumentException(ArgumentException::defaultMessage, "arrayElementType", elementType);
-    }
-    return elementType;
-}
-
 RemotingReader* CheckedReader(RemotingReader* reader)
 {
     if (reader == nullptr)
@@ -36,7 +27,7 @@ RemotingReader* CheckedReader(RemotingReader* reader)
 } // namespace
 
 RscArrayReader::RscArrayReader(std::uint32_t length, RscType elementType, ReadElementFunction readFunction)
-    : length(length), elementType(CheckedElementType(elementType)), readFunction(std::move(readFunction))
+    : length(length), elementType(RscArrayElementType::Checked(elementType)), readFunction(std::move(readFunction))
 {
     if (!this->readFunction)
     {
@@ -45,28 +36,21 @@ RscArrayReader::RscArrayReader(std::uint32_t length, RscType elementType, ReadEl
 }
 
 RscArrayReader::RscArrayReader(std::uint32_t length, RscType elementType, RemotingReader& reader)
-    : length(length), elementType(CheckedElementType(elementType)), reader(&reader)
+    : length(length), elementType(RscArrayElementType::Checked(elementType)), reader(&reader)
 {
 }
 
 RscArrayReader::RscArrayReader(
     const RscArrayInformation& information, RemotingReader* reader, std::uint32_t maxStringSize)
     : length(information.length), dimensions(information.dimensions),
-      elementType(CheckedElementType(information.elementType)), fieldCount(information.fieldCount),
+      elementType(RscArrayElementType::Checked(information.elementType)), fieldCount(information.fieldCount),
       maxStringSize(maxStringSize), reader(CheckedReader(reader))
 {
 }
 
 void RscArrayReader::ReadNext(void* element)
 {
-    if (dimensions > 1)
-    {
-        throw InvalidOperationException("This element contains subarrays, please use ReadNextArray instead");
-    }
-    if (!IsRscPrimitive(elementType))
-    {
-        throw InvalidOperationException("This method can only be used with primitve Types");
-    }
+    RscArrayElementType::CheckSingleElements(elementType, dimensions);
     RscType received = ReadElement(elementType, element);
     if (received != elementType)
     {
@@ -124,9 +108,7 @@ RscType RscArrayReader::ReadRemotingValue(RscType type, void* element)
         type = source.ReadObjectType();
         if (type == RscType::Array)
         {
-            RscType subElementType = source.ReadObjectType();
-            std::memcpy(static_cast<std::uint8_t*>(element) + offsetof(RscArrayInformation, elementType),
-                &subElementType, sizeof(subElementType));
+            RscArrayElementType::SetOfArrayObject(element, source.ReadObjectType());
         }
     }
     RscValue::Read(source, type, element, maxStringSize);

@@ -3,11 +3,10 @@
 #include "Kiv/System/Commons/ArgumentException.hpp"
 #include "Kiv/System/Commons/InvalidOperationException.hpp"
 #include "Kiv/System/Commons/NotSupportedException.hpp"
+#include "Kiv/System/Rsc/Services/Internal/RscArrayElementType.hpp"
 #include "Kiv/System/Rsc/Services/RemotingWriter.hpp"
 #include "Kiv/System/Rsc/Services/RscValue.hpp"
 
-#include <cstddef>
-#include <cstring>
 #include <utility>
 
 namespace Kiv::System::Rsc::Services
@@ -15,18 +14,10 @@ namespace Kiv::System::Rsc::Services
 
 using Kiv::System::Commons::ArgumentException;
 using Kiv::System::Commons::InvalidOperationException;
+using Internal::RscArrayElementType;
 
 namespace
 {
-RscType CheckedElementType(RscType elementType)
-{
-    if (elementType == RscType::None)
-    {
-        throw ArgumentException(ArgumentException::defaultMessage, "arrayElementType", elementType);
-    }
-    return elementType;
-}
-
 RemotingWriter* CheckedWriter(RemotingWriter* writer)
 {
     if (writer == nullptr)
@@ -38,7 +29,7 @@ RemotingWriter* CheckedWriter(RemotingWriter* writer)
 } // namespace
 
 RscArrayWriter::RscArrayWriter(std::uint32_t length, RscType elementType, WriteElementFunction writeFunction)
-    : length(length), elementType(CheckedElementType(elementType)), writeFunction(std::move(writeFunction))
+    : length(length), elementType(RscArrayElementType::Checked(elementType)), writeFunction(std::move(writeFunction))
 {
     if (!this->writeFunction)
     {
@@ -48,28 +39,21 @@ RscArrayWriter::RscArrayWriter(std::uint32_t length, RscType elementType, WriteE
 
 RscArrayWriter::RscArrayWriter(
     std::uint32_t length, RscType elementType, RemotingWriter& writer, std::uint32_t dimensions)
-    : length(length), dimensions(dimensions), elementType(CheckedElementType(elementType)), writer(&writer)
+    : length(length), dimensions(dimensions), elementType(RscArrayElementType::Checked(elementType)), writer(&writer)
 {
 }
 
 RscArrayWriter::RscArrayWriter(
     const RscArrayInformation& information, RemotingWriter* writer, std::uint32_t maxStringSize)
     : length(information.length), dimensions(information.dimensions),
-      elementType(CheckedElementType(information.elementType)), fieldCount(information.fieldCount),
+      elementType(RscArrayElementType::Checked(information.elementType)), fieldCount(information.fieldCount),
       writer(CheckedWriter(writer)), maxStringSize(maxStringSize)
 {
 }
 
 void RscArrayWriter::WriteNext(const void* element)
 {
-    if (dimensions > 1)
-    {
-        throw InvalidOperationException("This element contains subarrays, please use ReadNextArray instead");
-    }
-    if (!IsRscPrimitive(elementType))
-    {
-        throw InvalidOperationException("This method can only be used with primitve Types");
-    }
+    RscArrayElementType::CheckSingleElements(elementType, dimensions);
     WriteElement(elementType, element);
     ++position;
 }
@@ -114,11 +98,7 @@ void RscArrayWriter::WriteRemotingValue(RscType type, const void* element)
         target.WriteObjectType(type);
         if (type == RscType::Array)
         {
-            RscType subElementType;
-            std::memcpy(&subElementType,
-                static_cast<const std::uint8_t*>(element) + offsetof(RscArrayInformation, elementType),
-                sizeof(subElementType));
-            target.WriteObjectType(subElementType);
+            target.WriteObjectType(RscArrayElementType::GetOfArrayObject(element));
         }
     }
     RscValue::Write(target, type, element, maxStringSize);

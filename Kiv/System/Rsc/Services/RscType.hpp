@@ -1,9 +1,22 @@
 #pragma once
 
+#include "CommonRemoting/RscType.hpp"
 #include "Kiv/EnumDictionary.hpp"
 
 #include <cstdint>
 #include <iosfwd>
+
+namespace Kiv::System::Rsc::Services::Internal
+{
+
+// The byte of the transport's type tag: the values of RscType are the
+// transport's, so that a type code and its data tag cannot drift apart.
+constexpr std::uint8_t TransportTag(CommonRemoting::RscType tag) noexcept
+{
+    return static_cast<std::uint8_t>(tag);
+}
+
+} // namespace Kiv::System::Rsc::Services::Internal
 
 namespace Kiv::System::Rsc::Services
 {
@@ -13,45 +26,45 @@ namespace Kiv::System::Rsc::Services
 // 37, 38) are not in use and have no name.
 enum class RscType : std::uint8_t
 {
-    None = 255,
-    End = 0,
-    Void = 1,
-    Bool = 2,
-    Char = 3,
-    Int8 = 4,
-    Uint8 = 5,
-    Int16 = 6,
-    Uint16 = 7,
-    Int32 = 8,
-    Uint32 = 9,
-    Int64 = 10,
-    Uint64 = 11,
-    Real32 = 12,
-    Real64 = 13,
-    String = 19,
+    None = Internal::TransportTag(CommonRemoting::RscType::None),
+    End = Internal::TransportTag(CommonRemoting::RscType::End),
+    Void = Internal::TransportTag(CommonRemoting::RscType::Void),
+    Bool = Internal::TransportTag(CommonRemoting::RscType::Bool),
+    Char = Internal::TransportTag(CommonRemoting::RscType::Char),
+    Int8 = Internal::TransportTag(CommonRemoting::RscType::Int8),
+    Uint8 = Internal::TransportTag(CommonRemoting::RscType::Uint8),
+    Int16 = Internal::TransportTag(CommonRemoting::RscType::Int16),
+    Uint16 = Internal::TransportTag(CommonRemoting::RscType::Uint16),
+    Int32 = Internal::TransportTag(CommonRemoting::RscType::Int32),
+    Uint32 = Internal::TransportTag(CommonRemoting::RscType::Uint32),
+    Int64 = Internal::TransportTag(CommonRemoting::RscType::Int64),
+    Uint64 = Internal::TransportTag(CommonRemoting::RscType::Uint64),
+    Real32 = Internal::TransportTag(CommonRemoting::RscType::Real32),
+    Real64 = Internal::TransportTag(CommonRemoting::RscType::Real64),
+    String = Internal::TransportTag(CommonRemoting::RscType::String),
     // Second name of 19; the name table names 19 "String" only.
-    Utf8String = 19,
-    AnsiString = 26,
-    Utf16String = 30,
-    Struct = 18,
-    Array = 20,
-    DateTime = 23,
-    Version = 24,
-    Guid = 25,
-    Object = 28,
-    Stream = 34,
-    Enumerator = 35,
-    SecureString = 36,
-    SecurityToken = 39,
-    Exception = 40,
-    IecTime = 41,
-    IecTime64 = 42,
-    IecDate = 43,
-    IecDate64 = 44,
-    IecDateTime = 45,
-    IecDateTime64 = 46,
-    IecTimeOfDay = 47,
-    IecTimeOfDay64 = 48,
+    Utf8String = String,
+    AnsiString = Internal::TransportTag(CommonRemoting::RscType::AnsiString),
+    Utf16String = Internal::TransportTag(CommonRemoting::RscType::Utf16String),
+    Struct = Internal::TransportTag(CommonRemoting::RscType::Struct),
+    Array = Internal::TransportTag(CommonRemoting::RscType::Array),
+    DateTime = Internal::TransportTag(CommonRemoting::RscType::DateTime),
+    Version = Internal::TransportTag(CommonRemoting::RscType::Version),
+    Guid = Internal::TransportTag(CommonRemoting::RscType::Guid),
+    Object = Internal::TransportTag(CommonRemoting::RscType::Object),
+    Stream = Internal::TransportTag(CommonRemoting::RscType::Stream),
+    Enumerator = Internal::TransportTag(CommonRemoting::RscType::Enumerator),
+    SecureString = Internal::TransportTag(CommonRemoting::RscType::SecureString),
+    SecurityToken = Internal::TransportTag(CommonRemoting::RscType::SecurityToken),
+    Exception = Internal::TransportTag(CommonRemoting::RscType::Exception),
+    IecTime = Internal::TransportTag(CommonRemoting::RscType::IecTime),
+    IecTime64 = Internal::TransportTag(CommonRemoting::RscType::IecTime64),
+    IecDate = Internal::TransportTag(CommonRemoting::RscType::IecDate),
+    IecDate64 = Internal::TransportTag(CommonRemoting::RscType::IecDate64),
+    IecDateTime = Internal::TransportTag(CommonRemoting::RscType::IecDateTime),
+    IecDateTime64 = Internal::TransportTag(CommonRemoting::RscType::IecDateTime64),
+    IecTimeOfDay = Internal::TransportTag(CommonRemoting::RscType::IecTimeOfDay),
+    IecTimeOfDay64 = Internal::TransportTag(CommonRemoting::RscType::IecTimeOfDay64),
 };
 
 // 38 names in declaration order; the first name of a value wins, so 19 is
