@@ -8,6 +8,8 @@
 #include "CommonRemoting/RemotingServerSession.hpp"
 #include "CommonRemoting/SecuritySessionContext.hpp"
 
+#include <string>
+
 namespace CommonRemoting
 {
 
@@ -70,10 +72,20 @@ bool AuthorizationSink::ProcessRequest(RemotingServerSession& session, RemotingS
         // process: it is checked all the same, with the names known here.
         const char* providerName = "";
         const char* serviceName = "";
+        std::string forwardedProvider;
+        std::string forwardedService;
+        const IForwardedServiceDirectory* forwarded = this->forwardedServices.load();
         if (context.currentService != nullptr)
         {
             providerName = context.currentService->providerName != nullptr ? context.currentService->providerName : "";
             serviceName = context.GetCurrentServiceName();
+        }
+        else if (forwarded != nullptr &&
+            forwarded->TryGetForwardedServiceNames(session.GetConnectionId(), header.serviceProviderHandle,
+                header.serviceHandle, forwardedProvider, forwardedService))
+        {
+            providerName = forwardedProvider.c_str();
+            serviceName = forwardedService.c_str();
         }
         else if (const CRemotingServiceProviderBase* provider = context.GetCurrentServiceProvider())
         {

@@ -2,6 +2,7 @@
 
 #include "CommonRemoting/ChannelSinkBase.hpp"
 #include "CommonRemoting/IAuthorizator.hpp"
+#include "CommonRemoting/IForwardedServiceDirectory.hpp"
 
 #include <atomic>
 
@@ -29,6 +30,9 @@ public:
 
     void SetAuthorizator(IAuthorizator* value) noexcept { this->authorizator.store(value); }
     IAuthorizator* GetAuthorizator() const noexcept { return this->authorizator.load(); }
+    // Names the services a session reached through forwarding, so that their
+    // calls are judged by service name; set with the authorizator, not owned.
+    void SetForwardedServices(const IForwardedServiceDirectory* value) noexcept { this->forwardedServices.store(value); }
 
     bool ProcessRequest(RemotingServerSession& session, RemotingServerContext& context) override;
     // The rest of the chain first, then the authorizator closes the
@@ -37,6 +41,7 @@ public:
 
 private:
     std::atomic<IAuthorizator*> authorizator{nullptr};
+    std::atomic<const IForwardedServiceDirectory*> forwardedServices{nullptr};
 };
 
 } // namespace CommonRemoting
