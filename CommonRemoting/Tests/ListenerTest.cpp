@@ -7,6 +7,7 @@
 #include "CommonRemoting/SocketEndPoint.hpp"
 #include "CommonRemoting/TcpListener.hpp"
 #include "CommonRemoting/TcpSettings.hpp"
+#include "CommonRemoting/Tests/SocketTestSupport.hpp"
 #include "CommonRemoting/Tests/RemotingLogTestBase.hpp"
 #include "CommonRemoting/Tests/ServerSideTestSupport.hpp"
 
@@ -30,22 +31,6 @@ using namespace CommonRemoting::Tests;
 
 namespace
 {
-int FreeLoopbackPort()
-{
-    int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (probe < 0 || ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-    {
-        ADD_FAILURE() << "no free loopback port";
-    }
-    ::close(probe);
-    return ntohs(address.sin_port);
-}
-
 std::string UniqueIpcName(const char* what)
 {
     static int counter = 0;
