@@ -6,10 +6,16 @@
 #include "CommonRemoting/KivRemotingMutex.hpp"
 #include "CommonRemoting/KivRemotingThread.hpp"
 #include "CommonRemoting/KivTcpSocket.hpp"
+#include "CommonRemoting/KivTlsSocket.hpp"
 #include "CommonRemoting/RemotingAllocator.hpp"
 #include "CommonRemoting/RemotingLogger.hpp"
 #include "CommonRemoting/TcpSettings.hpp"
+#include "Kiv/System/Commons/CommonException.hpp"
 #include "Kiv/Singleton.hpp"
+
+#include <cxxabi.h>
+
+#include <exception>
 
 namespace CommonRemoting
 {
@@ -49,8 +55,32 @@ std::shared_ptr<RemotingSocketBase> RemotingPlatformFactory::CreateSocket(bool b
 {
     if (settings.encrypted)
     {
-        RemotingLog::Write(RemotingLog::LogLevel::Error, "TLS transport is not available: no socket for port %d",
-            settings.port);
+        // A missing identity store or a TLS set-up that fails raises the core
+        // library's exception; the callers take an empty socket for a socket
+        // that could not be made.
+        try
+        {
+            return Make<KivTlsSocket>(blocking, settings);
+        }
+        // The core library has logged why.
+        catch (const Kiv::System::Commons::CommonException&)
+        {
+            RemotingLog::Write(RemotingLog::LogLevel::Error, "Could not create TLS socket for port %d", settings.port);
+        }
+        catch (const std::exception& e)
+        {
+            RemotingLog::Write(
+                RemotingLog::LogLevel::Error, "Could not create TLS socket for port %d: %s", settings.port, e.what());
+        }
+        catch (abi::__forced_unwind&)
+        {
+            throw;
+        }
+        // A process without the store providers.
+        catch (...)
+        {
+            RemotingLog::Write(RemotingLog::LogLevel::Error, "Could not create TLS socket for port %d", settings.port);
+        }
         return {};
     }
     return Make<KivTcpSocket>(blocking, settings);

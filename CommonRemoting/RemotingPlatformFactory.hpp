@@ -31,9 +31,10 @@ public:
     static void Dispose();
     static bool IsSetUp() noexcept;
 
-    // A TCP socket, or a TLS socket when the settings ask for encryption. This
-    // build has no TLS transport: an encrypted request is logged and answered
-    // with an empty pointer, which callers treat as a socket that could not be made.
+    // A TCP socket, or a TLS socket when the settings ask for encryption. A
+    // TLS socket that cannot be set up (its identity store missing) is logged
+    // and answered with an empty pointer, which callers treat as a socket that
+    // could not be made.
     static std::shared_ptr<RemotingSocketBase> CreateSocket(bool blocking, const TcpSettings& settings);
     static std::shared_ptr<RemotingSocketBase> CreateSocket(bool blocking, const IpcSettings& settings);
     // A remoting thread that runs function(argument) per start; the

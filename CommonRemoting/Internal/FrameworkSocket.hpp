@@ -2,7 +2,9 @@
 
 #include "CommonRemoting/RemotingSocketBase.hpp"
 #include "Kiv/System/Commons/Net/PollMode.hpp"
+#include "Kiv/System/Commons/Net/SelectMode.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -10,6 +12,20 @@
 
 namespace CommonRemoting::Internal
 {
+
+// A wait of the remoting sockets in milliseconds (negative: no limit) as the
+// time-out of the framework's Select: -1 waits without limit, and the longest
+// limited wait (about 71 minutes) ends early as a time-out, after which the
+// caller waits again with what is left.
+inline std::chrono::microseconds SelectTimeout(std::int32_t milliseconds)
+{
+    constexpr std::int64_t longest = 0xFFFFFFFELL;
+    if (milliseconds < 0)
+    {
+        return std::chrono::microseconds(-1);
+    }
+    return std::chrono::microseconds(std::min<std::int64_t>(std::int64_t{milliseconds} * 1000, longest));
+}
 
 // What the IPC and TCP transports do alike over a socket of the core library:
 // TSocket is Ipc::IpcSocket or Net::Socket, TError its result code. Both give
@@ -51,17 +67,20 @@ public:
         return Record(Native(native), error) && ready > 0;
     }
 
+    // Waits with Select rather than Poll: both wait alike, but Poll then probes
+    // the socket for a closed peer, one more system call per message that the
+    // transfer which follows makes unnecessary.
     bool WaitUntilReady(bool forSend, std::int32_t timeout) override
     {
         if (!this->socket || IsDown())
         {
             return true;
         }
-        using Kiv::System::Commons::Net::PollMode;
+        using Kiv::System::Commons::Net::SelectMode;
         TError native = TError::Any;
-        const int ready =
-            this->socket->Poll(forSend ? PollMode::Write : PollMode::Read, std::chrono::milliseconds(timeout), native);
-        return ready != 0 || native != TError::TimedOut;
+        const bool ready =
+            this->socket->Select(forSend ? SelectMode::Write : SelectMode::Read, SelectTimeout(timeout), native);
+        return ready || native != TError::None;
     }
 
     // Not called by this base's destructor: the result is mapped by the

@@ -219,7 +219,8 @@ TEST_F(ChannelTest, CreateRemoteEndPointByScheme)
     auto tls = client.CreateRemoteEndPoint("tls://127.0.0.1:4000", "", "");
     EXPECT_EQ(tls->GetUrl().GetPort(), 4000);
     EXPECT_EQ(tls->GetUrl().GetScheme(), "tls");
-    EXPECT_EQ(dynamic_cast<SocketEndPoint&>(*tls).GetStream().GetSocket(), nullptr);
+    // A TLS client socket, which cannot connect: nobody listens there.
+    EXPECT_NE(dynamic_cast<SocketEndPoint&>(*tls).GetStream().GetSocket(), nullptr);
     EXPECT_FALSE(tls->Connect());
 
     try

@@ -221,8 +221,9 @@ TEST_F(ListenerTest, TcpListenerBindsTheConfiguredAddressOnly)
 
 TEST_F(ListenerTest, ListenerWithoutSocketDoesNotStart)
 {
-    // This build has no TLS transport: the encrypted listener gets no socket.
+    // An encrypted listener whose identity store does not exist gets no socket.
     TcpSettings tls(FreeLoopbackPort(), IpAddress::Parse("127.0.0.1"), 5, true, true, 0);
+    tls.identityStore = "no-such-identity";
     TcpListener listener(tls, this->settings, ChannelInfo(ChannelKind::Tcp, "tls://x", true, false, 0), nullptr);
     EXPECT_TRUE(listener.HasError());
     EXPECT_EQ(listener.GetLastError(), RemotingSocketBase::NotInitialized);

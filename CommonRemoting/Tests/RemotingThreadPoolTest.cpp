@@ -1,6 +1,7 @@
 #include "CommonRemoting/CommonRemotingException.hpp"
 #include "CommonRemoting/KivIpcSocket.hpp"
 #include "CommonRemoting/KivTcpSocket.hpp"
+#include "CommonRemoting/KivTlsSocket.hpp"
 #include "CommonRemoting/RemotingEnvironment.hpp"
 #include "CommonRemoting/RemotingLogger.hpp"
 #include "CommonRemoting/RemotingPlatformFactory.hpp"
@@ -277,7 +278,8 @@ TEST_F(RemotingThreadPoolTest, PlatformFactory)
     auto plain = RemotingPlatformFactory::CreateSocket(true, tcp);
     EXPECT_NE(dynamic_cast<KivTcpSocket*>(plain.get()), nullptr);
     tcp.encrypted = true;
-    EXPECT_EQ(RemotingPlatformFactory::CreateSocket(true, tcp), nullptr); // no TLS transport in this build
+    auto encrypted = RemotingPlatformFactory::CreateSocket(true, tcp);
+    EXPECT_NE(dynamic_cast<KivTlsSocket*>(encrypted.get()), nullptr);
     auto local = RemotingPlatformFactory::CreateSocket(true, IpcSettings("unused", 5, 0));
     EXPECT_NE(dynamic_cast<KivIpcSocket*>(local.get()), nullptr);
 

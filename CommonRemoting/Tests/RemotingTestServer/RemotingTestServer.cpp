@@ -1,0 +1,294 @@
+// A test-only program: a remoting server with the transport's test provider
+// ("Test") and the demo service (provider "Demo") on every listener named on
+// the command line (see RemotingTestServerOptions for the arguments), so that
+// tests reach the whole server road from a second process.
+//
+// Prints "ready" on a line of its own once every listener is up. SIGTERM or
+// SIGINT ends it in order (server stopped and closed, then the environment)
+// with exit code 0; bad arguments end it with 2, a server that cannot start
+// with 1. It also ends (as on SIGTERM) when the thread that started it ends,
+// so that a test process that dies cannot leave it behind.
+#include "CommonRemoting/CTestServiceProvider.hpp"
+#include "CommonRemoting/ChannelInfo.hpp"
+#include "CommonRemoting/DemoServiceFactory.hpp"
+#include "CommonRemoting/IDemoService.hpp"
+#include "CommonRemoting/Internal/LoopbackTcpListener.hpp"
+#include "CommonRemoting/IpAddress.hpp"
+#include "CommonRemoting/IpcListener.hpp"
+#include "CommonRemoting/IpcSettings.hpp"
+#include "CommonRemoting/RemotingPlatformFactory.hpp"
+#include "CommonRemoting/RemotingServer.hpp"
+#include "CommonRemoting/RemotingServiceBroker.hpp"
+#include "CommonRemoting/RemotingServiceProvider.hpp"
+#include "CommonRemoting/RemotingSettings.hpp"
+#include "CommonRemoting/ServerSettings.hpp"
+#include "CommonRemoting/TcpSettings.hpp"
+#include "CommonRemoting/Tests/RemotingTestServer/RemotingTestServerOptions.hpp"
+#include "Kiv/AppDomain.hpp"
+#include "Kiv/Exception.hpp"
+#include "Kiv/Singleton.hpp"
+#include "Kiv/System/Commons/Diagnostics/Logging/LogLevel.hpp"
+#include "Kiv/System/Commons/Diagnostics/Logging/LogManager.hpp"
+#include "Kiv/System/Commons/Security/IdentityStoreProvider.hpp"
+#include "Kiv/System/Commons/Security/TrustStoreProvider.hpp"
+#include "Kiv/System/Ve/Internal/ServiceFactory.hpp"
+
+#include <log4cplus/consoleappender.h>
+#include <log4cplus/layout.h>
+#include <log4cplus/logger.h>
+#include <log4cplus/loglevel.h>
+
+#include <pthread.h>
+#include <signal.h>
+#include <sys/prctl.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace
+{
+using CommonRemoting::Tests::RemotingTestServerOptions;
+using Kiv::System::Commons::Diagnostics::Logging::LogLevel;
+using Kiv::System::Commons::Diagnostics::Logging::LogManager;
+
+constexpr int ExitStopped = 0;
+constexpr int ExitFailed = 1;
+constexpr int ExitBadArguments = 2;
+constexpr std::int32_t Backlog = 5;
+
+// What every process sets up before it serves, torn down in reverse order on
+// every way out: application domain, service factory, log manager, the
+// remoting library and, when stores are named, the store providers.
+class ProcessEnvironment
+{
+public:
+    explicit ProcessEnvironment(const RemotingTestServerOptions& options)
+    {
+        try
+        {
+            SetUp(options);
+        }
+        catch (...)
+        {
+            TearDown();
+            throw;
+        }
+    }
+
+    ~ProcessEnvironment() { TearDown(); }
+
+    ProcessEnvironment(const ProcessEnvironment&) = delete;
+    ProcessEnvironment& operator=(const ProcessEnvironment&) = delete;
+
+    const std::string& GetIdentityStoreName() const noexcept { return this->identityStoreName; }
+
+private:
+    void SetUp(const RemotingTestServerOptions& options)
+    {
+        Kiv::Singleton<Kiv::AppDomain>::CreateInstance();
+        this->appDomain = true;
+        Kiv::System::Ve::Internal::ServiceFactory::CreateServiceFactory();
+        LogManager::Create(LogLevel::Info, nullptr, false, options.logFile.empty() ? nullptr : options.logFile.c_str());
+        this->logging = true;
+        // Warnings and errors on standard error; standard output carries only
+        // "ready" and what the demo service writes.
+        log4cplus::SharedAppenderPtr console(new log4cplus::ConsoleAppender(true, true));
+        console->setName(LOG4CPLUS_TEXT("RemotingTestServerStderr"));
+        console->setLayout(std::make_unique<log4cplus::PatternLayout>(LogManager::defaultLayoutPattern));
+        console->setThreshold(log4cplus::WARN_LOG_LEVEL);
+        log4cplus::Logger::getRoot().addAppender(console);
+        CommonRemoting::RemotingPlatformFactory::Setup();
+        this->remoting = true;
+        // A store directory is found as the store of its own name in its parent folder.
+        if (!options.identityStore.empty())
+        {
+            const auto [folder, name] = SplitStore(options.identityStore);
+            Kiv::System::Commons::Security::IdentityStoreProvider::CreateInstance().AddSearchPath(
+                Kiv::String(folder), false);
+            this->identityStoreName = name;
+        }
+        if (!options.trustStore.empty())
+        {
+            const auto [folder, name] = SplitStore(options.trustStore);
+            Kiv::System::Commons::Security::TrustStoreProvider::CreateInstance().AddSearchPath(
+                Kiv::String(folder), false);
+            CommonRemoting::RemotingSettings::clientSettings.trustStore = name;
+        }
+    }
+
+    void TearDown()
+    {
+        if (!this->appDomain)
+        {
+            return;
+        }
+        Kiv::System::Commons::Security::TrustStoreProvider::DisposeInstance();
+        Kiv::System::Commons::Security::IdentityStoreProvider::DisposeInstance();
+        if (this->remoting)
+        {
+            CommonRemoting::RemotingPlatformFactory::Dispose();
+        }
+        if (this->logging)
+        {
+            LogManager::Dispose();
+        }
+        Kiv::System::Ve::Internal::ServiceFactory::DisposeServiceFactory();
+        Kiv::Singleton<Kiv::AppDomain>::DisposeInstance();
+        this->appDomain = false;
+    }
+
+    static std::pair<std::string, std::string> SplitStore(const std::string& directory)
+    {
+        std::filesystem::path path = std::filesystem::absolute(directory).lexically_normal();
+        if (!path.has_filename())
+        {
+            path = path.parent_path();
+        }
+        return {path.parent_path().string(), path.filename().string()};
+    }
+
+    bool appDomain = false;
+    bool logging = false;
+    bool remoting = false;
+    std::string identityStoreName;
+};
+
+std::shared_ptr<CommonRemoting::IRemoteListener> MakeListener(const RemotingTestServerOptions::Listen& listen,
+    const std::string& identityStore, CommonRemoting::RemotingServer& server)
+{
+    using namespace CommonRemoting;
+    if (listen.scheme == "ipc")
+    {
+        return std::make_shared<IpcListener>(IpcSettings(listen.host.c_str(), Backlog, 0), server.GetSettings(),
+            ChannelInfo(ChannelKind::Ipc, listen.text, false, false, 0), &server);
+    }
+    const bool encrypted = listen.scheme == "tls";
+    TcpSettings settings(listen.port, IpAddress::Parse(listen.host), Backlog, true, encrypted, 0);
+    if (encrypted)
+    {
+        settings.identityStore = identityStore;
+    }
+    // The services are served without authentication: only peers of this
+    // user (or root) are let in, as on the local sockets.
+    return std::make_shared<Internal::LoopbackTcpListener>(
+        settings, server.GetSettings(), ChannelInfo(ChannelKind::Tcp, listen.text, encrypted, false, 0), &server);
+}
+
+// Until SIGTERM or SIGINT arrives; both are blocked in every thread.
+void WaitForStop(const sigset_t& stopSignals)
+{
+    for (;;)
+    {
+        int signal = 0;
+        const int result = ::sigwait(&stopSignals, &signal);
+        if (result == 0)
+        {
+            return;
+        }
+        if (result != EINTR)
+        {
+            std::fprintf(stderr, "RemotingTestServer: sigwait failed: %s\n", std::strerror(result));
+            return;
+        }
+    }
+}
+
+int Serve(const RemotingTestServerOptions& options, const sigset_t& stopSignals)
+{
+    using namespace CommonRemoting;
+    ProcessEnvironment environment(options);
+    // The provider does not own its factories: this one outlives the server.
+    DemoServiceFactory demoFactory;
+    RemotingServer server;
+    if (!server.Setup(ServerSettings(), nullptr))
+    {
+        std::fprintf(stderr, "RemotingTestServer: the server could not be set up\n");
+        return ExitFailed;
+    }
+    RemotingServiceBroker* broker = server.GetServiceBroker();
+    auto* testProvider = new CTestServiceProvider();
+    if (broker->AddServiceProvider(testProvider) == 0)
+    {
+        delete testProvider;
+        std::fprintf(stderr, "RemotingTestServer: the test provider could not be registered\n");
+        return ExitFailed;
+    }
+    auto* demoProvider = new RemotingServiceProvider("Demo", true, 0);
+    demoProvider->AddServiceFactory(IDemoService::ServiceName, &demoFactory);
+    if (broker->AddServiceProvider(demoProvider) == 0)
+    {
+        delete demoProvider;
+        std::fprintf(stderr, "RemotingTestServer: the demo provider could not be registered\n");
+        return ExitFailed;
+    }
+    for (const RemotingTestServerOptions::Listen& listen : options.listens)
+    {
+        server.AddListener(MakeListener(listen, environment.GetIdentityStoreName(), server));
+    }
+    if (!server.Start())
+    {
+        server.Close();
+        std::fprintf(stderr, "RemotingTestServer: not every listener could start (the log says which)\n");
+        return ExitFailed;
+    }
+    if (std::fputs("ready\n", stdout) < 0 || std::fflush(stdout) != 0)
+    {
+        server.Close();
+        std::fprintf(stderr, "RemotingTestServer: could not write to standard output\n");
+        return ExitFailed;
+    }
+    WaitForStop(stopSignals);
+    server.Stop();
+    server.Close();
+    return ExitStopped;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Blocked before any thread exists, so every thread inherits the mask and
+    // the signals reach only the sigwait of the main thread: no handler runs.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    const int masked = ::pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    if (masked != 0)
+    {
+        std::fprintf(stderr, "RemotingTestServer: could not block the stop signals: %s\n", std::strerror(masked));
+        return ExitFailed;
+    }
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+
+    RemotingTestServerOptions options;
+    std::string error;
+    if (!RemotingTestServerOptions::Parse(argc, argv, options, error))
+    {
+        std::fprintf(stderr, "RemotingTestServer: %s\n%s", error.c_str(), RemotingTestServerOptions::Usage());
+        return ExitBadArguments;
+    }
+    try
+    {
+        const int code = Serve(options, stopSignals);
+        std::fflush(stdout);
+        return code;
+    }
+    catch (const Kiv::Exception& exception)
+    {
+        std::fprintf(stderr, "RemotingTestServer: %s\n", exception.GetMessage().c_str());
+    }
+    catch (const std::exception& exception)
+    {
+        std::fprintf(stderr, "RemotingTestServer: %s\n", exception.what());
+    }
+    catch (...)
+    {
+        std::fprintf(stderr, "RemotingTestServer: unknown exception\n");
+    }
+    return ExitFailed;
+}
