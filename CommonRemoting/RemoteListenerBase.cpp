@@ -3,10 +3,13 @@
 #include "CommonRemoting/CommonRemotingException.hpp"
 #include "CommonRemoting/Internal/RemotingLog.hpp"
 #include "CommonRemoting/RemoteEndPointBase.hpp"
+#include "CommonRemoting/RemotingAllocator.hpp"
 #include "CommonRemoting/RemotingEnvironment.hpp"
 #include "CommonRemoting/RemotingPlatformFactory.hpp"
 #include "CommonRemoting/RemotingServer.hpp"
 #include "CommonRemoting/RemotingSocketBase.hpp"
+#include "CommonRemoting/ServerSettings.hpp"
+#include "CommonRemoting/SocketEndPoint.hpp"
 
 #include <cxxabi.h>
 
@@ -96,6 +99,43 @@ __attribute__((no_sanitize("null"))) void RemoteListenerBase::Run(void* listener
             RemotingEnvironment::Sleep(RemotingEnvironment::IdleTime.load());
         }
     }
+}
+
+void RemoteListenerBase::ShutdownListening(RemotingSocketBase* socket)
+{
+    if (socket != nullptr && !socket->IsDown())
+    {
+        socket->ShutdownListening();
+    }
+}
+
+std::shared_ptr<RemoteEndPointBase> RemoteListenerBase::AcceptOn(RemotingSocketBase* socket,
+    std::int32_t sessionTimeout, const ServerSettings& serverSettings, const char* failureMessage)
+{
+    if (HasError() || socket == nullptr)
+    {
+        return {};
+    }
+    // The accept call is made only for a pending connection, so that Stop's
+    // shut-down (which ends this wait) does not meet a running accept: both
+    // record their result in the socket.
+    if (!socket->WaitUntilReady(false, -1) || IsStopRequested())
+    {
+        return {};
+    }
+    Url peer{std::string()};
+    int error = 0;
+    std::shared_ptr<RemotingSocketBase> accepted = socket->Accept(peer, error);
+    if (accepted == nullptr)
+    {
+        return {};
+    }
+    if (error != 0)
+    {
+        RemotingLog::Write(RemotingLog::LogLevel::Error, "%s", failureMessage);
+    }
+    return std::allocate_shared<SocketEndPoint>(Internal::RemotingStdAllocator<SocketEndPoint>(), peer,
+        sessionTimeout, serverSettings, std::move(accepted), GetChannelInfo());
 }
 
 } // namespace CommonRemoting

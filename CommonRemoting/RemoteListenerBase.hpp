@@ -14,6 +14,8 @@ namespace CommonRemoting
 
 class RemoteEndPointBase;
 class RemotingServer;
+class RemotingSocketBase;
+struct ServerSettings;
 
 // A listener with its own accept thread, named "RscListener@" and the address
 // of its channel information. Every accepted connection becomes an end point
@@ -60,6 +62,13 @@ protected:
 
     void SetErrorCode(std::int32_t code) noexcept { this->errorCode.store(code); }
     RemotingServer* GetServer() const noexcept { return this->server; }
+
+    // Shuts the listening socket down unless there is none or it is down already.
+    static void ShutdownListening(RemotingSocketBase* socket);
+    // One accept round on the listening socket: the end point of the accepted
+    // connection, or empty. failureMessage is logged when a socket came with an error.
+    std::shared_ptr<RemoteEndPointBase> AcceptOn(RemotingSocketBase* socket, std::int32_t sessionTimeout,
+        const ServerSettings& serverSettings, const char* failureMessage);
 
 private:
     ChannelInfo channelInfo;

@@ -107,38 +107,13 @@ bool TcpListener::StartListening()
 
 void TcpListener::StopListening()
 {
-    if (this->socket != nullptr && !this->socket->IsDown())
-    {
-        this->socket->ShutdownListening();
-    }
+    ShutdownListening(this->socket.get());
 }
 
 std::shared_ptr<RemoteEndPointBase> TcpListener::AcceptConnection()
 {
-    if (HasError() || this->socket == nullptr)
-    {
-        return {};
-    }
-    // The accept call is made only for a pending connection, so that Stop's
-    // shut-down (which ends this wait) does not meet a running accept: both
-    // record their result in the socket.
-    if (!this->socket->WaitUntilReady(false, -1) || IsStopRequested())
-    {
-        return {};
-    }
-    Url peer{std::string()};
-    int error = 0;
-    std::shared_ptr<RemotingSocketBase> accepted = this->socket->Accept(peer, error);
-    if (accepted == nullptr)
-    {
-        return {};
-    }
-    if (error != 0)
-    {
-        RemotingLog::Write(RemotingLog::LogLevel::Error, "Could not accept tcp listener socket");
-    }
-    return std::allocate_shared<SocketEndPoint>(Internal::RemotingStdAllocator<SocketEndPoint>(), peer,
-        this->settings.sessionTimeout, *this->serverSettings, std::move(accepted), GetChannelInfo());
+    return AcceptOn(this->socket.get(), this->settings.sessionTimeout, *this->serverSettings,
+        "Could not accept tcp listener socket");
 }
 
 } // namespace CommonRemoting
