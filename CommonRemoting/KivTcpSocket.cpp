@@ -123,6 +123,11 @@ std::int32_t KivTcpSocket::Receive(void* buffer, std::int32_t length, int& error
 
 RemotingSocketError KivTcpSocket::MapErrorCode(std::int32_t nativeError) const
 {
+    return MapNetSocketError(nativeError);
+}
+
+RemotingSocketError KivTcpSocket::MapNetSocketError(std::int32_t nativeError)
+{
     switch (static_cast<Net::SocketError>(nativeError))
     {
     case Net::SocketError::None:

@@ -33,6 +33,8 @@ public:
     std::int32_t Send(const void* data, std::int32_t length, int& error) override;
     std::int32_t Receive(void* buffer, std::int32_t length, int& error) override;
     RemotingSocketError MapErrorCode(std::int32_t nativeError) const override;
+    // The table from the core library's socket errors, which the TLS socket reports too.
+    static RemotingSocketError MapNetSocketError(std::int32_t nativeError);
 };
 
 } // namespace CommonRemoting

@@ -3,6 +3,7 @@
 #include "CommonRemoting/Internal/FrameworkSocket.hpp"
 #include "CommonRemoting/Internal/RemotingLog.hpp"
 #include "CommonRemoting/IpAddress.hpp"
+#include "CommonRemoting/KivTcpSocket.hpp"
 #include "CommonRemoting/RemotingSettings.hpp"
 #include "Kiv/System/Commons/CommonException.hpp"
 #include "Kiv/System/Commons/Net/PollMode.hpp"
@@ -310,27 +311,10 @@ bool KivTlsSocket::WaitUntilReady(bool forSend, std::int32_t timeout)
     return ready || (native != Net::SocketError::None && native != Net::SocketError::TimedOut);
 }
 
-// The table of the TCP socket: the TLS socket reports the same native codes.
+// The TLS socket reports the same native codes as the TCP socket.
 RemotingSocketError KivTlsSocket::MapErrorCode(std::int32_t nativeError) const
 {
-    switch (static_cast<Net::SocketError>(nativeError))
-    {
-    case Net::SocketError::None:
-        return NoError;
-    case Net::SocketError::WouldBlock:
-        return WouldBlock;
-    case Net::SocketError::ConnectionAborted:
-    case Net::SocketError::ConnectionReset:
-        return ConnectionLost;
-    case Net::SocketError::Shutdown:
-        return SocketShutDown;
-    case Net::SocketError::TimedOut:
-        return TimedOut;
-    case Net::SocketError::NotInitialized:
-        return NotInitialized;
-    default:
-        return OtherError;
-    }
+    return KivTcpSocket::MapNetSocketError(nativeError);
 }
 
 void KivTlsSocket::Close()
