@@ -12,10 +12,11 @@ bool RemotingSocketBase::IsDown() const
 
 bool RemotingSocketBase::Record(std::int32_t nativeError, int& error)
 {
+    const RemotingSocketError mapped = MapErrorCode(nativeError);
     this->lastNativeError = nativeError;
-    this->lastError = MapErrorCode(nativeError);
-    error = this->lastError;
-    return this->lastError == NoError;
+    this->lastError = mapped;
+    error = mapped;
+    return mapped == NoError;
 }
 
 bool RemotingSocketBase::Record(std::int32_t nativeError)

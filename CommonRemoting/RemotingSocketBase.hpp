@@ -61,8 +61,8 @@ public:
     // failure. Records nothing.
     virtual bool WaitUntilReady(bool forSend, std::int32_t timeout) = 0;
 
-    std::int32_t GetLastNativeError() const noexcept { return this->lastNativeError; }
-    RemotingSocketError GetLastError() const noexcept { return this->lastError; }
+    std::int32_t GetLastNativeError() const noexcept { return this->lastNativeError.load(); }
+    RemotingSocketError GetLastError() const noexcept { return this->lastError.load(); }
     bool IsClosed() const noexcept { return this->closed.load(); }
 
 protected:
@@ -71,8 +71,10 @@ protected:
     bool Record(std::int32_t nativeError, int& error);
     bool Record(std::int32_t nativeError);
 
-    std::int32_t lastNativeError = 0;
-    RemotingSocketError lastError = NoError;
+    // Written by whichever thread used the socket last (a stopping thread's
+    // shut-down meets an accepting thread's result), so atomic.
+    std::atomic<std::int32_t> lastNativeError{0};
+    std::atomic<RemotingSocketError> lastError{NoError};
     std::atomic<bool> down{false};
     std::atomic<bool> closed{false};
 };
