@@ -67,11 +67,10 @@ struct InvocationResult
     std::uint32_t value = 0;
 };
 
-// SimpleArgumentTest of the data marshalling test service: answers twice the value.
-inline InvocationResult InvokeSimpleArgument(RemotingClient& client, std::uint16_t provider, std::uint16_t service,
-    std::uint32_t value)
+// Invokes a method that takes one tagged Int32 and answers one.
+inline InvocationResult InvokeInt32(RemotingClient& client, std::uint16_t provider, std::uint16_t service,
+    std::uint16_t method, std::uint32_t value)
 {
-    constexpr std::uint16_t Method = 19;
     InvocationResult result;
     std::lock_guard<RemotingMutexBase> guard(*client.GetMutex());
     if (client.GetSession() == nullptr)
@@ -80,12 +79,12 @@ inline InvocationResult InvokeSimpleArgument(RemotingClient& client, std::uint16
         return result;
     }
     RemotingClientContext context(*client.GetSession());
-    bool ok = context.BeginServiceInvocationRequest(provider, service, Method) &&
+    bool ok = context.BeginServiceInvocationRequest(provider, service, method) &&
         context.Run([&] {
             context.writer.WriteTag(static_cast<std::uint8_t>(RscType::Int32));
             context.writer.WriteUint32(value, true);
         }) == 0 &&
-        context.EndServiceInvocationRequest() && context.BeginServiceInvocationResponse(provider, service, Method);
+        context.EndServiceInvocationRequest() && context.BeginServiceInvocationResponse(provider, service, method);
     if (ok && !context.HasError())
     {
         ok = context.Run([&] {
@@ -98,6 +97,14 @@ inline InvocationResult InvokeSimpleArgument(RemotingClient& client, std::uint16
     result.code = context.GetEffectiveErrorCode();
     result.message = context.errorInfo.message;
     return result;
+}
+
+// SimpleArgumentTest of the data marshalling test service: answers twice the value.
+inline InvocationResult InvokeSimpleArgument(RemotingClient& client, std::uint16_t provider, std::uint16_t service,
+    std::uint32_t value)
+{
+    constexpr std::uint16_t SimpleArgumentMethod = 19;
+    return InvokeInt32(client, provider, service, SimpleArgumentMethod, value);
 }
 
 // AbortRequestTest of the common test service: the server refuses the request

@@ -91,41 +91,8 @@ public:
     }
 };
 
-// A tagged Int32 argument to any method: SimpleArgumentTest (19) of the
-// marshalling service answers twice the value; a method a service does not
-// know is refused with 0x40000003 and the connection goes on. (The request of
-// InvokeAbortRequest carries untagged values, which a relay by tags cannot
-// follow.)
-InvocationResult InvokeInt32(RemotingClient& client, std::uint16_t provider, std::uint16_t service,
-    std::uint16_t method, std::uint32_t value)
-{
-    InvocationResult result;
-    std::lock_guard<RemotingMutexBase> guard(*client.GetMutex());
-    if (client.GetSession() == nullptr)
-    {
-        result.code = -1;
-        return result;
-    }
-    RemotingClientContext context(*client.GetSession());
-    bool ok = context.BeginServiceInvocationRequest(provider, service, method) &&
-        context.Run([&] {
-            context.writer.WriteTag(static_cast<std::uint8_t>(RscType::Int32));
-            context.writer.WriteUint32(value, true);
-        }) == 0 &&
-        context.EndServiceInvocationRequest() && context.BeginServiceInvocationResponse(provider, service, method);
-    if (ok && !context.HasError())
-    {
-        ok = context.Run([&] {
-            context.reader.ReadTag(static_cast<std::uint8_t>(RscType::Int32));
-            result.value = context.reader.ReadUint32(true);
-        }) == 0 &&
-            context.EndServiceInvocationResponse();
-    }
-    result.answered = ok;
-    result.code = context.GetEffectiveErrorCode();
-    return result;
-}
-
+// Calls through the gateway use tagged Int32 methods (InvokeInt32): the request
+// of InvokeAbortRequest carries untagged values, which a relay by tags cannot follow.
 constexpr std::uint16_t UnknownMethod = 999;
 
 std::pair<std::int32_t, std::string> ThrownBy(const std::function<void()>& action)
