@@ -28,6 +28,23 @@ bool Fits(const std::string& name, bool required)
 {
     return name.size() <= RemotingClient::MaxNameLength && !(required && name.empty());
 }
+// A service look-up: straight at the broker of this process when it hosts it,
+// else by command (remote answers whether the command went through and sets
+// the result). A look-up that failed (local) or could not be made (remote) is
+// logged at Debug.
+template <class Local, class Remote>
+bool LookUpService(IpcRemotingBroker* localBroker, const std::string& serviceName, Local&& local, Remote&& remote)
+{
+    bool result = false;
+    const bool failed = localBroker != nullptr ? !(result = local(*localBroker)) : !remote(result);
+    if (failed)
+    {
+        RemotingLog::Write(RemotingLog::LogLevel::Debug, "[IpcRemotingBrokerProxy]: Could not get service info: %s",
+            serviceName.c_str());
+    }
+    return result;
+}
+
 } // namespace
 
 IpcRemotingBrokerProxy::IpcRemotingBrokerProxy(std::string brokerAddress) : brokerAddress(std::move(brokerAddress)) {}
@@ -190,92 +207,75 @@ bool IpcRemotingBrokerProxy::GetServiceProviderHandle(const std::string& service
 bool IpcRemotingBrokerProxy::GetServiceInfo(const ServiceKey5& key, IpcServiceInfo& info)
 {
     RequireConnected(NotConnected);
-    bool result = false;
-    bool processed = false;
-    if (this->localBroker != nullptr)
-    {
-        result = this->localBroker->GetServiceInfo(key, info);
-    }
-    else if (Fits(key.serviceProviderName, false) && Fits(key.serviceName, false))
-    {
-        IpcGetServiceInfo5Command command;
-        RemotingCommandBase::SetName(command.serviceProviderName, key.serviceProviderName);
-        RemotingCommandBase::SetName(command.serviceName, key.serviceName);
-        processed = Send(command);
-        if (processed)
-        {
+    return LookUpService(
+        this->localBroker, key.serviceName, [&](IpcRemotingBroker& broker) { return broker.GetServiceInfo(key, info); },
+        [&](bool& result) {
+            if (!Fits(key.serviceProviderName, false) || !Fits(key.serviceName, false))
+            {
+                return false;
+            }
+            IpcGetServiceInfo5Command command;
+            RemotingCommandBase::SetName(command.serviceProviderName, key.serviceProviderName);
+            RemotingCommandBase::SetName(command.serviceName, key.serviceName);
+            if (!Send(command))
+            {
+                return false;
+            }
             info.applicationName = command.applicationName;
             info.port = command.port;
             result = !info.applicationName.empty();
-        }
-    }
-    if (this->localBroker != nullptr ? !result : !processed)
-    {
-        RemotingLog::Write(RemotingLog::LogLevel::Debug, "[IpcRemotingBrokerProxy]: Could not get service info: %s",
-            key.serviceName.c_str());
-    }
-    return result;
+            return true;
+        });
 }
 
 bool IpcRemotingBrokerProxy::GetServiceInfo(const ServiceKey& key, IpcServiceInfo& info)
 {
     RequireConnected(NotConnected);
-    bool result = false;
-    bool processed = false;
-    if (this->localBroker != nullptr)
-    {
-        result = this->localBroker->GetServiceInfo(key, info);
-    }
-    else if (Fits(key.serviceName, true))
-    {
-        IpcGetServiceInfoCommand command;
-        command.serviceProviderHandle = key.serviceProviderHandle;
-        RemotingCommandBase::SetName(command.serviceName, key.serviceName);
-        processed = Send(command);
-        if (processed)
-        {
+    return LookUpService(
+        this->localBroker, key.serviceName, [&](IpcRemotingBroker& broker) { return broker.GetServiceInfo(key, info); },
+        [&](bool& result) {
+            if (!Fits(key.serviceName, true))
+            {
+                return false;
+            }
+            IpcGetServiceInfoCommand command;
+            command.serviceProviderHandle = key.serviceProviderHandle;
+            RemotingCommandBase::SetName(command.serviceName, key.serviceName);
+            if (!Send(command))
+            {
+                return false;
+            }
             info.applicationName = command.applicationName;
             info.port = command.port;
             result = !info.applicationName.empty();
-        }
-    }
-    if (this->localBroker != nullptr ? !result : !processed)
-    {
-        RemotingLog::Write(RemotingLog::LogLevel::Debug, "[IpcRemotingBrokerProxy]: Could not get service info: %s",
-            key.serviceName.c_str());
-    }
-    return result;
+            return true;
+        });
 }
 
 bool IpcRemotingBrokerProxy::GetServiceInfoExt(const ServiceKey& key, IpcServiceInfoExt& info)
 {
     RequireConnected(NotConnected);
-    bool result = false;
-    bool processed = false;
-    if (this->localBroker != nullptr)
-    {
-        result = this->localBroker->GetServiceInfoExt(key, info);
-    }
-    else if (Fits(key.serviceName, true))
-    {
-        IpcGetServiceInfoExtCommand command;
-        command.serviceProviderHandle = key.serviceProviderHandle;
-        RemotingCommandBase::SetName(command.serviceName, key.serviceName);
-        processed = Send(command);
-        if (processed)
-        {
+    return LookUpService(
+        this->localBroker, key.serviceName,
+        [&](IpcRemotingBroker& broker) { return broker.GetServiceInfoExt(key, info); },
+        [&](bool& result) {
+            if (!Fits(key.serviceName, true))
+            {
+                return false;
+            }
+            IpcGetServiceInfoExtCommand command;
+            command.serviceProviderHandle = key.serviceProviderHandle;
+            RemotingCommandBase::SetName(command.serviceName, key.serviceName);
+            if (!Send(command))
+            {
+                return false;
+            }
             info.serviceProviderName = command.serviceProviderName;
             info.applicationName = command.applicationName;
             info.port = command.port;
             result = !info.applicationName.empty();
-        }
-    }
-    if (this->localBroker != nullptr ? !result : !processed)
-    {
-        RemotingLog::Write(RemotingLog::LogLevel::Debug, "[IpcRemotingBrokerProxy]: Could not get service info: %s",
-            key.serviceName.c_str());
-    }
-    return result;
+            return true;
+        });
 }
 
 } // namespace CommonRemoting
