@@ -150,7 +150,12 @@ bool KivTlsSocket::Connect(const Url& url, int& error)
     Net::SocketError native = Net::SocketError::Any;
     try
     {
-        this->socket->InitClient(Kiv::String(trustStore), Kiv::String(), Kiv::String(url.GetHost()));
+        // Once TCP is connected the client is set up: a later InitClient would
+        // run a handshake step of its own beside the one Connect runs.
+        if (!this->socket->IsTcpConnected())
+        {
+            this->socket->InitClient(Kiv::String(trustStore), Kiv::String(), Kiv::String(url.GetHost()));
+        }
         native = this->socket->Connect(address, url.GetPort());
     }
     // A trust store that does not exist; the core library has logged why.
@@ -179,6 +184,12 @@ bool KivTlsSocket::Connect(const Url& url, int& error)
     if (native == Net::SocketError::None)
     {
         native = StopBlocking();
+    }
+    else if (native == Net::SocketError::WouldBlock && this->socket->IsHandshakePending())
+    {
+        // The connect goes on, as an unfinished TCP connect reports it, and
+        // not as a busy listener that is to be asked again later.
+        native = Net::SocketError::InProgress;
     }
     return Record(Native(native), error);
 }
@@ -295,7 +306,13 @@ bool KivTlsSocket::WaitUntilReady(bool forSend, std::int32_t timeout)
     const std::chrono::microseconds limit = Internal::SelectTimeout(timeout);
     Net::SocketError native = Net::SocketError::Any;
     bool ready = false;
-    if (forSend)
+    if (forSend && !this->socket->IsTlsConnected())
+    {
+        // A client's connect under way: the end of the TCP connect, or what
+        // the handshake's next step waits for (the server's answer, mostly).
+        ready = this->socket->Select(Net::SelectMode::Connect, limit, native);
+    }
+    else if (forSend)
     {
         // The TLS socket has no wait for writing once the handshake is done;
         // room in the descriptor is what a write needs.

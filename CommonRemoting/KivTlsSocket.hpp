@@ -22,6 +22,12 @@ namespace CommonRemoting
 // and the URL's host against the server's certificate, and makes no connection
 // at all when no trust store is named. Nothing travels before the handshake.
 //
+// A client made non-blocking connects step by step, so that its owner can
+// bound the whole connect: while the TCP connect or the handshake has not
+// finished, Connect fails with InProgress as a TCP connect does, and
+// WaitUntilReady for sending waits for what the next step needs; calling
+// Connect again takes the next step.
+//
 // Once a handshake is done the descriptor no longer blocks. A TLS socket that
 // polls readable need not hold application data (a TLS 1.3 session ticket, the
 // first part of a record), and a blocking read would then wait past the
@@ -61,7 +67,8 @@ public:
     bool IsDataAvailable(std::int32_t timeout, int& error) override;
     RemotingSocketError MapErrorCode(std::int32_t nativeError) const override;
     // A listening socket waits for a connection or for a handshake under way
-    // that can go on.
+    // that can go on; a client whose connect is under way waits, for sending,
+    // until its next connect step can go on.
     bool WaitUntilReady(bool forSend, std::int32_t timeout) override;
 
     void Close();

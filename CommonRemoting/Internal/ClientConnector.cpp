@@ -67,18 +67,8 @@ std::shared_ptr<RemoteEndPointBase> ClientConnector::Connect(Channel& channel, c
         settings.endPointText = endPointText;
         settings.identityStore = identityStore;
         sessionTimeout = TcpSessionTimeout;
-        // The TLS socket shakes hands within its connect and is made for a
-        // blocking one; it gets one attempt without a time-out of its own.
-        socket = RemotingPlatformFactory::CreateSocket(settings.encrypted, settings);
-        if (settings.encrypted && socket != nullptr)
-        {
-            int error = 0;
-            if (!socket->Connect(url, error))
-            {
-                return nullptr;
-            }
-            return Register(channel, url, sessionTimeout, std::move(socket));
-        }
+        // TLS too: its connect goes on step by step through the handshake.
+        socket = RemotingPlatformFactory::CreateSocket(false, settings);
     }
     else
     {
@@ -120,7 +110,8 @@ bool ClientConnector::ConnectSocket(RemotingSocketBase& socket, const Url& url, 
         if (native == InProgress || native == AlreadyInProgress)
         {
             // TCP: the handshake runs; writable once it ended either way, and
-            // the next connect tells which.
+            // the next connect tells which. TLS: the TCP or the TLS handshake
+            // runs; ready once its next step can go on.
             if (watch.HasTimeout() || !socket.WaitUntilReady(true, watch.GetRemaining()))
             {
                 break;

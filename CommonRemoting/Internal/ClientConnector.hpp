@@ -23,23 +23,25 @@ namespace CommonRemoting::Internal
 // waited for (TCP) or tried again (a local socket whose listener is busy)
 // until it succeeds, fails or the time runs out. The streams over the socket
 // wait for it before every transfer, so it serves like a blocking one after.
-// A TLS socket shakes hands within its connect and stays blocking: it gets
-// one attempt that lasts as long as its handshake.
+// A TLS socket's connect goes on through the TLS handshake, step by step, so
+// that the time-out bounds both a silent peer and one that accepts TCP but
+// never answers the handshake; afterwards it is the non-blocking socket that
+// the TLS transport makes of every connection.
 class ClientConnector
 {
 public:
     // The connected end point of an ipc, tcp or tls URL, made as the client
     // channel makes its end points (the same settings; registered with the
     // channel); null when the connection could not be made in time. timeout
-    // in milliseconds (not applied to tls); below 1 without
-    // limit. Another scheme throws CommonRemotingException "Invalid url for
-    // remote endpoint: <url>"; a tcp host that is not an address throws
-    // "Invalid IpAddress occurs: <host>".
+    // in milliseconds, for tls the TCP connect and the handshake together;
+    // below 1 without limit. Another scheme throws CommonRemotingException
+    // "Invalid url for remote endpoint: <url>"; a tcp host that is not an
+    // address throws "Invalid IpAddress occurs: <host>".
     static std::shared_ptr<RemoteEndPointBase> Connect(Channel& channel, const Url& url,
         const std::string& endPointText, const std::string& identityStore, std::int32_t timeout);
 
-    // Connects a non-blocking socket within the time-out; false when refused,
-    // failed or late.
+    // Connects a non-blocking socket (of any of the three transports) within
+    // the time-out; false when refused, failed or late.
     static bool ConnectSocket(RemotingSocketBase& socket, const Url& url, std::int32_t timeout);
 
 private:

@@ -558,6 +558,38 @@ TEST_F(RemotingTestServerTlsSystemTest, ServesTheTestServicesOverTlsAndEndsOnSig
     EXPECT_EQ(server->GetOutput(), "<tls>");
 }
 
+// A client whose trust store does not vouch for the server's CA gets no
+// connection, and the failed handshake costs the server nothing: the next
+// client, which trusts it, is served in full.
+TEST_F(RemotingTestServerTlsSystemTest, ClientThatDoesNotTrustTheServerFailsAndTheServerServesTheNext)
+{
+    const std::string identity = (this->identities / "server").string();
+    const std::string trust = (this->trusts / "roots").string();
+    std::int32_t port = 0;
+    auto server = StartServer(
+        [&](std::int32_t p) {
+            return std::vector<std::string>{"--listen", "tls://127.0.0.1:" + std::to_string(p), "--identity-store",
+                identity, "--trust-store", trust};
+        },
+        port);
+    ASSERT_NE(server, nullptr);
+    const Url url("127.0.0.1", port, "tls");
+    // An unrelated root; a store that trusts nothing.
+    for (const char* trustStore : {"other", "empty"})
+    {
+        SCOPED_TRACE(trustStore);
+        RemotingSettings::clientSettings.trustStore = trustStore;
+        RemotingClient client;
+        EXPECT_FALSE(client.TryConnect(url));
+        EXPECT_FALSE(client.IsConnected());
+        EXPECT_EQ(client.GetSession(), nullptr);
+    }
+    RemotingSettings::clientSettings.trustStore = "roots";
+    ExerciseServer(url, "<tls>");
+    EXPECT_EQ(server->Terminate(), "exit 0");
+    EXPECT_EQ(server->GetOutput(), "<tls>");
+}
+
 TEST_F(RemotingTestServerTlsSystemTest, IdentityStoreWithoutIdentityEndsWithCode1BeforeReady)
 {
     const std::filesystem::path empty = this->identities / "empty";

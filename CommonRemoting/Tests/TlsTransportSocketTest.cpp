@@ -1,11 +1,14 @@
+#include "CommonRemoting/Internal/ClientConnector.hpp"
 #include "CommonRemoting/KivTcpSocket.hpp"
 #include "CommonRemoting/KivTlsSocket.hpp"
+#include "CommonRemoting/RemotingClient.hpp"
 #include "CommonRemoting/RemotingErrorCode.hpp"
 #include "CommonRemoting/RemotingPlatformFactory.hpp"
 #include "CommonRemoting/RemotingSettings.hpp"
 #include "CommonRemoting/SocketStream.hpp"
 #include "CommonRemoting/StreamSettings.hpp"
 #include "CommonRemoting/TcpSettings.hpp"
+#include "CommonRemoting/Tests/RemotingClientTestSupport.hpp"
 #include "CommonRemoting/Tests/SocketTestSupport.hpp"
 #include "Kiv/System/Commons/Tests/TlsTestEnvironment.hpp"
 
@@ -19,6 +22,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -51,8 +55,11 @@ std::shared_ptr<RemotingSocketBase> TlsListener(const std::string& identityStore
 }
 
 // Connect and Accept both run the handshake, so the listener accepts on a
-// thread of its own. The client trusts what RemotingSettings names.
-Connection ConnectTls()
+// thread of its own. The client trusts what RemotingSettings names. Without a
+// time-out the client connects blocking with its own Connect; with one it is
+// made non-blocking and connected step by step within it, as a remoting
+// client connects (0: without limit).
+Connection ConnectTls(std::optional<std::int32_t> connectTimeout = std::nullopt)
 {
     Connection c;
     Url url("none");
@@ -63,10 +70,19 @@ Connection ConnectTls()
         c.server = c.listener->Accept(c.peer, error);
         EXPECT_NE(c.server, nullptr) << "accept error " << error;
     });
-    c.client = std::make_shared<KivTlsSocket>(true, TlsSettings(""));
-    int error = -7;
-    EXPECT_TRUE(c.client->Connect(Url("localhost", url.GetPort(), "tls"), error));
-    EXPECT_EQ(error, RemotingSocketBase::NoError);
+    c.client = std::make_shared<KivTlsSocket>(!connectTimeout, TlsSettings(""));
+    const Url target("localhost", url.GetPort(), "tls");
+    if (connectTimeout)
+    {
+        EXPECT_TRUE(Internal::ClientConnector::ConnectSocket(*c.client, target, *connectTimeout));
+    }
+    else
+    {
+        int error = -7;
+        EXPECT_TRUE(c.client->Connect(target, error));
+        EXPECT_EQ(error, RemotingSocketBase::NoError);
+    }
+    EXPECT_EQ(c.client->GetLastError(), RemotingSocketBase::NoError);
     acceptor.join();
     return c;
 }
@@ -121,6 +137,8 @@ protected:
         TlsTest::TearDown();
     }
 
+    static void ExpectExchangeBothWays(Connection c);
+
     std::string savedTrustStore;
 };
 
@@ -168,10 +186,21 @@ TEST_F(TlsTransportSocketTest, FactoryMakesTlsSocketsForEncryptedSettings)
 }
 
 // Bulk data both ways through the socket streams, larger than the stream
-// buffers and than one TLS record; the peer is named with the tls scheme.
+// buffers and than one TLS record; the peer is named with the tls scheme. A
+// client connected within a time-out (or step by step without one) serves as
+// one connected blocking.
 TEST_F(TlsTransportSocketTest, ExchangesDataBothWays)
 {
-    Connection c = ConnectTls();
+    const std::optional<std::int32_t> connectTimeouts[] = {std::nullopt, 20000, 0};
+    for (const std::optional<std::int32_t>& connectTimeout : connectTimeouts)
+    {
+        SCOPED_TRACE(connectTimeout ? "connect time-out " + std::to_string(*connectTimeout) : "blocking connect");
+        ExpectExchangeBothWays(ConnectTls(connectTimeout));
+    }
+}
+
+void TlsTransportSocketTest::ExpectExchangeBothWays(Connection c)
+{
     ASSERT_NE(c.server, nullptr);
     EXPECT_EQ(c.peer.GetScheme(), "tls");
     EXPECT_EQ(c.peer.GetHost(), "127.0.0.1");
@@ -422,4 +451,74 @@ TEST_F(TlsTransportSocketTest, ShutdownEndsAnAcceptWaitingForAHandshake)
     acceptor.join();
     EXPECT_EQ(accepted, nullptr);
     EXPECT_EQ(acceptError, RemotingSocketBase::SocketShutDown);
+}
+
+// A remoting client over tls, with the library set up so that it logs.
+class TlsConnectTimeoutTest : public TlsTransportSocketTest
+{
+protected:
+    void SetUp() override
+    {
+        TlsTransportSocketTest::SetUp();
+        RemotingPlatformFactory::Setup();
+        Tests::EnsureClientChannel();
+        this->savedConnectTimeout = RemotingSettings::clientSettings.connectTimeout;
+    }
+
+    void TearDown() override
+    {
+        RemotingSettings::clientSettings.connectTimeout = this->savedConnectTimeout;
+        RemotingPlatformFactory::Dispose();
+        TlsTransportSocketTest::TearDown();
+    }
+
+    std::size_t CountLogged(const std::string& text) const
+    {
+        std::size_t count = 0;
+        for (const std::string& message : this->recorder->GetMessages())
+        {
+            count += message.find(text) != std::string::npos ? 1 : 0;
+        }
+        return count;
+    }
+
+    std::int32_t savedConnectTimeout = 0;
+};
+
+// Pins the fault that the connect time-out did not bound a tls connect: it
+// was one blocking attempt, so a peer that accepts TCP and never answers the
+// handshake held the client without end, and a peer that drops the connect
+// request held it for as long as the kernel tries (minutes).
+TEST_F(TlsConnectTimeoutTest, ConnectToASilentPeerGivesUpAfterTheConnectTimeout)
+{
+    const TcpSettings plain(0, IpAddress::Parse("127.0.0.1"), 5, true, false, 0);
+    int error = 0;
+    // Its kernel accepts connections that nobody takes: no handshake is ever answered.
+    KivTcpSocket silent(true, plain);
+    const Url silentUrl("127.0.0.1", Tests::FreeLoopbackPort(), "tcp");
+    ASSERT_TRUE(silent.Bind(silentUrl, error));
+    ASSERT_TRUE(silent.Listen(5, error));
+    // One connection fills its queue (backlog 0), after which the kernel drops
+    // connect requests unanswered, as for an address that is blackholed.
+    KivTcpSocket full(true, plain);
+    const Url fullUrl("127.0.0.1", Tests::FreeLoopbackPort(), "tcp");
+    ASSERT_TRUE(full.Bind(fullUrl, error));
+    ASSERT_TRUE(full.Listen(0, error));
+    KivTcpSocket filler(true, plain);
+    ASSERT_TRUE(filler.Connect(fullUrl, error));
+
+    RemotingSettings::clientSettings.connectTimeout = 300;
+    for (const Url& peer : {silentUrl, fullUrl})
+    {
+        const Url url("127.0.0.1", peer.GetPort(), "tls");
+        SCOPED_TRACE(url.ToString());
+        RemotingClient client;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(client.TryConnect(url));
+        // Generous: only that it returned, not how soon.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+        EXPECT_FALSE(client.IsConnected());
+        EXPECT_EQ(client.GetSession(), nullptr);
+    }
+    EXPECT_EQ(CountLogged("timed out after 300 ms"), 2u);
 }
