@@ -48,6 +48,10 @@ public:
     // The addresses of the broker's invariant listeners, for a set-up that
     // follows (the system's are "*" and 41120; tests run brokers side by side).
     void SetInvariantAddresses(std::string ipcAddress, std::int32_t tcpPort);
+    // Where the broker listens: the main process's own listeners, and the
+    // address a child's broker proxy connects to.
+    const std::string& GetInvariantIpcAddress() const noexcept { return this->invariantIpcAddress; }
+    std::int32_t GetInvariantTcpPort() const noexcept { return this->invariantTcpPort; }
 
     // Null outside the main process and before SetupIpcBroker.
     IpcRemotingBroker* GetIpcBroker() const noexcept { return this->ipcBroker.get(); }

@@ -9,8 +9,10 @@
 include_guard(GLOBAL)
 
 set(KIV_PYTHON /usr/bin/python3 CACHE FILEPATH "Python interpreter of the code generators (Debian's python3)")
-set(KIV_RSC_GENERATOR ${CMAKE_CURRENT_LIST_DIR}/../Tools/RscGen/rscgen.py)
-file(GLOB KIV_RSC_GENERATOR_FILES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/../Tools/RscGen/*.py)
+# Cached, so that every folder sees them although the guard includes this once.
+set(KIV_RSC_GENERATOR ${CMAKE_CURRENT_LIST_DIR}/../Tools/RscGen/rscgen.py CACHE INTERNAL "")
+file(GLOB _kiv_rsc_generator_files CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/../Tools/RscGen/*.py)
+set(KIV_RSC_GENERATOR_FILES ${_kiv_rsc_generator_files} CACHE INTERNAL "")
 
 function(kiv_generate_rsc_services target)
   set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}.rsc)

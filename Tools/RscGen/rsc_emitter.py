@@ -167,11 +167,15 @@ def proxy_header(service):
         "    std::uint16_t GetServiceHandle() const override;",
         "    std::uint16_t GetServiceProviderHandle() const override;",
         "    void ResolveServiceHandle() override;",
+        "    std::uint32_t GetServiceHandleReconnectCount() const override;",
         "",
     ]
     lines += [f"    {signature(service, m, i)} override;" for m, i in slots(service)]
     lines += ["", "private:", "    std::uint16_t providerHandle;", "    std::uint16_t serviceHandle;",
-              f"    {RSC}::RscClient& client;", "};"]
+              f"    {RSC}::RscClient& client;",
+              "    // The client's reconnect count that serviceHandle belongs to (handles are",
+              "    // numbered per session); the client re-resolves the handle when it moved on.",
+              "    std::uint32_t serviceHandleReconnectCount;", "};"]
     forward = "namespace Kiv::System::Rsc::Services\n{\nclass RscClient;\n}\n\n"
     includes = {f"{service.folder}/{service.interface_name}.hpp", FRAMEWORK_HEADERS["proxy"], "cstdint"}
     return _header(service, includes, "\n".join(lines) + "\n", forward)
@@ -269,12 +273,18 @@ def proxy_source(service):
     )
     parts = [
         f"{proxy}::{proxy}(std::uint16_t providerHandle, std::uint16_t serviceHandle, {RSC}::RscClient& client)\n"
-        "    : providerHandle(providerHandle), serviceHandle(serviceHandle), client(client)\n{\n}\n",
+        "    : providerHandle(providerHandle), serviceHandle(serviceHandle), client(client),\n"
+        "      serviceHandleReconnectCount(client.GetReconnectCount())\n{\n}\n",
         f"{proxy}::~{proxy}() = default;\n",
         f"std::uint16_t {proxy}::GetServiceHandle() const\n{{\n    return this->serviceHandle;\n}}\n",
         f"std::uint16_t {proxy}::GetServiceProviderHandle() const\n{{\n    return this->providerHandle;\n}}\n",
         f"void {proxy}::ResolveServiceHandle()\n{{\n"
-        f"    this->serviceHandle = this->client.GetServiceHandle(this->providerHandle, {factory}::GetInstance().GetServiceName());\n}}\n",
+        "    // Read first: a handle resolved during a later reconnect must not be\n"
+        "    // taken for the count of this one.\n"
+        "    const std::uint32_t reconnectCount = this->client.GetReconnectCount();\n"
+        f"    this->serviceHandle = this->client.GetServiceHandle(this->providerHandle, {factory}::GetInstance().GetServiceName());\n"
+        "    this->serviceHandleReconnectCount = reconnectCount;\n}\n",
+        f"std::uint32_t {proxy}::GetServiceHandleReconnectCount() const\n{{\n    return this->serviceHandleReconnectCount;\n}}\n",
     ]
     for method, impl_form in slots(service):
         parts.append(_proxy_impl_method(service, method) if impl_form else _proxy_method(service, method))

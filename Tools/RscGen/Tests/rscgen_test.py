@@ -107,6 +107,23 @@ class DescriptionModelTest(unittest.TestCase):
         self.assertIn("virtual void A(Level level, const Info& info, std::uint16_t n, Info& back) = 0;",
                       rsc_emitter.interface(service))
 
+    def test_proxy_keeps_the_reconnect_count_its_service_handle_belongs_to(self):
+        # Handles are numbered per session: a proxy whose handle is of an older
+        # connection than the client's must be able to tell, and its re-resolve
+        # must record the count it resolved for.
+        service = parse(HEAD + "method void A()\n")
+        service.source_name = "test.rsc"
+        header = rsc_emitter.proxy_header(service)
+        self.assertIn("std::uint32_t GetServiceHandleReconnectCount() const override;", header)
+        self.assertIn("std::uint32_t serviceHandleReconnectCount;", header)
+        source = rsc_emitter.proxy_source(service)
+        self.assertIn("serviceHandleReconnectCount(client.GetReconnectCount())", source)
+        resolve = source[source.index("void ThingServiceProxy::ResolveServiceHandle()"):]
+        resolve = resolve[:resolve.index("\n}\n")]
+        self.assertLess(resolve.index("this->client.GetReconnectCount()"), resolve.index("this->client.GetServiceHandle("))
+        self.assertTrue(resolve.rstrip().endswith("this->serviceHandleReconnectCount = reconnectCount;"))
+        self.assertIn("return this->serviceHandleReconnectCount;", source)
+
 
 class GeneratorRunTest(unittest.TestCase):
     @staticmethod

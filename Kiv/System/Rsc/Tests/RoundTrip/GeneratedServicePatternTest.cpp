@@ -2,14 +2,13 @@
 // security stub in front of the implementation.
 #include "Kiv/System/Rsc/Tests/RoundTrip/RoundTripTestSupport.hpp"
 
-#include "CommonRemoting/Tests/MemoryTransportStream.hpp"
-#include "CommonRemoting/Tests/WireTestSupport.hpp"
+#include "Kiv/System/Rsc/Services/RscClientContext.hpp"
 #include "Kiv/System/Rsc/Services/RscException.hpp"
-#include "Kiv/System/Rsc/Services/RscServerContext.hpp"
 #include "Kiv/System/Rsc/Tests/RoundTrip/PlainServiceFactory.hpp"
 #include "Kiv/System/Rsc/Tests/RoundTrip/PlainServiceImpl.hpp"
 #include "Kiv/System/Rsc/Tests/RoundTrip/PlainServiceProxyFactory.hpp"
-#include "Kiv/System/Rsc/Tests/RoundTrip/PlainServiceStub.hpp"
+#include "Kiv/System/Rsc/Tests/RoundTrip/RoundTripServiceFactory.hpp"
+#include "Kiv/System/Rsc/Tests/RoundTrip/RoundTripServiceSecurityStub.hpp"
 #include "Kiv/System/Rsc/Tests/RoundTrip/VectorEnumerators.hpp"
 #include "Kiv/System/Security/SecurityContext.hpp"
 
@@ -45,43 +44,49 @@ TEST_F(GeneratedServicePatternTest, FactoriesCarryTheDescribedNamesAndFlag)
 
 TEST_F(GeneratedServicePatternTest, ProxyKeepsItsHandlesAndResolvesTheServiceHandleByServiceName)
 {
-    EXPECT_EQ(proxy->GetServiceProviderHandle(), 3);
-    EXPECT_EQ(proxy->GetServiceHandle(), server.serviceHandle);
-    server.serviceHandle = 99;
+    EXPECT_EQ(proxy->GetServiceProviderHandle(), server->GetProviderHandle());
+    const std::uint16_t handle = proxy->GetServiceHandle();
+    EXPECT_EQ(client->GetServiceHandle(LoopbackServer::ProviderName, ServiceName), handle);
     proxy->ResolveServiceHandle();
-    EXPECT_EQ(proxy->GetServiceHandle(), 99);
-    EXPECT_EQ(client.resolvedServiceName, ServiceName);
+    EXPECT_EQ(proxy->GetServiceHandle(), handle);
+    EXPECT_EQ(proxy->GetServiceHandleReconnectCount(), 0u);
 }
 
+// The service has 21 methods: 0 and 22 are no method, nor is 65535 (-1 on the wire).
 TEST_F(GeneratedServicePatternTest, MethodNumbersOutsideOneToCountEndTheRequestWithInvalidMethod)
 {
-    CommonRemoting::Tests::MemoryTransportStream input;
-    CommonRemoting::Tests::MemoryTransportStream output;
-    CommonRemoting::Tests::StreamContext transport(&input, &output, nullptr, true);
-    Services::RscServerContext context(transport.reader, transport.writer);
-    for (int method : {0, 20, -1})
+    for (std::uint16_t method : {0, 22, 0xFFFF})
     {
-        try
-        {
-            stub->Invoke(method, context);
-            ADD_FAILURE() << "method " << method << " was served";
-        }
-        catch (const RequestAborted& aborted)
-        {
-            EXPECT_EQ(aborted.code, RscErrors::InvalidMethod) << method;
-        }
+        SCOPED_TRACE(method);
+        RaisedRscError raised = RscErrorOf([&] {
+            client->BeginTransaction(*proxy);
+            struct End
+            {
+                Services::RscClient& client;
+                Services::IRscServiceProxy& proxy;
+                ~End() { client.EndTransaction(proxy); }
+            } end{*client, *proxy};
+            Services::RscClientContext context(*client);
+            context.BeginServiceInvocationRequest(proxy->GetServiceProviderHandle(), proxy->GetServiceHandle(), method);
+            context.EndServiceInvocationRequest();
+            context.BeginServiceInvocationResponse(proxy->GetServiceProviderHandle(), proxy->GetServiceHandle(), method);
+            context.EndServiceInvocationResponse();
+        });
+        EXPECT_EQ(raised.code, 0x40000003u);
     }
     EXPECT_EQ(Implementation().calls, 0);
-    // Method 19, the last one, is served.
-    EXPECT_NO_THROW(stub->Invoke(19, context));
+    // The connection stayed in step; method 21, the last one, is served.
+    EXPECT_EQ(Service().Relay(), 0u);
     EXPECT_EQ(Implementation().calls, 1);
+    EXPECT_EQ(client->GetReconnectCount(), 0u);
 }
 
 TEST_F(GeneratedServicePatternTest, AuthorisedFactoryServesTheImplementationBehindItsSecurityStub)
 {
     std::unique_ptr<Services::IRscService> created(RoundTripServiceFactory::GetInstance().CreateServiceImpl("Kiv", &authorizator));
     EXPECT_NE(dynamic_cast<RoundTripServiceSecurityStub<RoundTripServiceImpl>*>(created.get()), nullptr);
-    EXPECT_NE(dynamic_cast<RoundTripServiceSecurityStub<RoundTripServiceImpl>*>(&dynamic_cast<RoundTripServiceStub&>(*stub).GetImplementation()), nullptr);
+    // The session's stub serves one too.
+    EXPECT_NE(dynamic_cast<RoundTripServiceSecurityStub<RoundTripServiceImpl>*>(RoundTripServiceImpl::Latest()), nullptr);
 }
 
 TEST_F(GeneratedServicePatternTest, RefusedCallNeverReachesTheImplementationAndReachesTheCallerAsNotAuthorized)
@@ -101,8 +106,9 @@ TEST_F(GeneratedServicePatternTest, RefusedCallNeverReachesTheImplementationAndR
                                       ServiceName + "/Both'");
     }
     EXPECT_EQ(Implementation().calls, 0);
-    EXPECT_EQ(authorizator.tokens, (std::vector<Security::SecurityToken>{77}));
-    EXPECT_EQ(client.transactionsBegun, client.transactionsEnded);
+    EXPECT_EQ(authorizator.Tokens(), (std::vector<Security::SecurityToken>{77}));
+    // The refusal kept the connection.
+    EXPECT_EQ(client->GetReconnectCount(), 0u);
 }
 
 TEST_F(GeneratedServicePatternTest, EveryMethodIsCheckedUnderItsOwnNameAlsoInItsEnumeratorSlot)
@@ -119,11 +125,13 @@ TEST_F(GeneratedServicePatternTest, EveryMethodIsCheckedUnderItsOwnNameAlsoInIts
             totals.BeginRead();
             totals.EndRead();
         });
+    // In this process the security stub checks the thread's own context.
     VectorReadEnumerator<std::int32_t> values({});
     VectorWriteEnumerator<std::int64_t> totals;
-    dynamic_cast<RoundTripServiceStub&>(*stub).GetImplementation().RunningTotalsImpl(values, totals);
+    std::unique_ptr<IRoundTripService> local(RoundTripServiceFactory::GetInstance().CreateServiceImpl("Kiv", &authorizator));
+    local->RunningTotalsImpl(values, totals);
     const std::string prefix = std::string("kiv.rsc.gateway/Kiv/") + ServiceName + "/";
-    EXPECT_EQ(authorizator.objects,
+    EXPECT_EQ(authorizator.Objects(),
         (std::vector<std::string>{prefix + "Ping", prefix + "RunningTotals", prefix + "RunningTotals"}));
 }
 
@@ -131,7 +139,7 @@ TEST_F(GeneratedServicePatternTest, WithoutSecurityContextNothingIsChecked)
 {
     authorizator.allow = false;
     EXPECT_TRUE(Service().Both(true, false));
-    EXPECT_TRUE(authorizator.objects.empty());
+    EXPECT_TRUE(authorizator.Objects().empty());
 }
 
 TEST_F(GeneratedServicePatternTest, FactoryWithoutAuthorisationServesThePlainImplementationAndNeverAsks)
@@ -142,11 +150,10 @@ TEST_F(GeneratedServicePatternTest, FactoryWithoutAuthorisationServesThePlainImp
     std::unique_ptr<Services::IRscService> created(PlainServiceFactory::GetInstance().CreateServiceImpl("any", &authorizator));
     EXPECT_NE(dynamic_cast<PlainServiceImpl*>(created.get()), nullptr);
 
-    std::unique_ptr<Services::IRscServiceStub> plainStub(PlainServiceFactory::GetInstance().CreateServiceStub("any", &authorizator));
-    server.stub = plainStub.get();
-    std::unique_ptr<PlainServiceProxy> plain(PlainServiceProxyFactory::GetInstance().CreateServiceProxy(1, 2, client));
+    // Served by the factory behind the loopback, with the same authorizator.
+    std::unique_ptr<PlainServiceProxy> plain = MakeProxy<PlainServiceProxy>(PlainServiceProxyFactory::GetInstance(), *client);
     EXPECT_EQ(plain->Twice(21), 42);
-    EXPECT_TRUE(authorizator.objects.empty());
+    EXPECT_TRUE(authorizator.Objects().empty());
 }
 
 } // namespace

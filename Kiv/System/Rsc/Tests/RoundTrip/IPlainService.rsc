@@ -5,3 +5,5 @@ provider ""
 factory
 
 method int32_t Twice(in int32_t value)
+# The token of the security context current while the request is served; 0 without one.
+method SecurityToken SeenToken()

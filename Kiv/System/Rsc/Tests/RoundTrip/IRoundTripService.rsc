@@ -29,3 +29,7 @@ method int32_t Download(in RscString<512> name, stream out content, out std::vec
 method uint32_t RunningTotals(enumerator array in int32_t values, enumerator array out int64_t totals)
 method void Measure(enumerator standard in RscString<512> words, enumerator standard out Point lengths)
 method void Ping()
+# Throws what kind names (see RoundTripServiceImpl::Fail) with the text, or answers 0.
+method int32_t Fail(in int32_t kind, in RscString<512> text)
+# Answers what the test's relay hook answers; the hook runs while the request is served.
+method SecurityToken Relay()

@@ -1,10 +1,16 @@
 #include "Kiv/System/Rsc/Tests/RoundTrip/RoundTripServiceImpl.hpp"
 
+#include "CommonRemoting/CommonRemotingException.hpp"
+#include "Kiv/System/Commons/InvalidOperationException.hpp"
+#include "Kiv/System/Commons/NotAuthorizedException.hpp"
+#include "Kiv/System/Rsc/Services/RscException.hpp"
+#include "Kiv/System/Rsc/Services/RscServerContext.hpp"
 #include "Kiv/System/Rsc/Services/RscStream.hpp"
 #include "Kiv/System/Rsc/Tests/RoundTrip/VectorEnumerators.hpp"
 
 #include <algorithm>
 #include <cctype>
+#include <stdexcept>
 #include <string_view>
 
 namespace Kiv::System::Rsc::Tests::RoundTrip
@@ -34,7 +40,76 @@ std::string Normalised(const char* text, bool ignoreCase, bool trim)
     return value;
 }
 
+struct Registry
+{
+    std::mutex mutex;
+    std::vector<RoundTripServiceImpl*> alive;
+    int created = 0;
+};
+
+Registry& TheRegistry()
+{
+    static Registry registry;
+    return registry;
+}
+
 } // namespace
+
+std::function<Security::SecurityToken()> RoundTripServiceImpl::relayHook;
+
+RoundTripServiceImpl::RoundTripServiceImpl()
+{
+    Registry& registry = TheRegistry();
+    std::lock_guard<std::mutex> guard(registry.mutex);
+    registry.alive.push_back(this);
+    ++registry.created;
+}
+
+RoundTripServiceImpl::~RoundTripServiceImpl()
+{
+    Registry& registry = TheRegistry();
+    std::lock_guard<std::mutex> guard(registry.mutex);
+    registry.alive.erase(std::find(registry.alive.begin(), registry.alive.end(), this));
+}
+
+RoundTripServiceImpl* RoundTripServiceImpl::Latest()
+{
+    Registry& registry = TheRegistry();
+    std::lock_guard<std::mutex> guard(registry.mutex);
+    return registry.alive.empty() ? nullptr : registry.alive.back();
+}
+
+int RoundTripServiceImpl::Created()
+{
+    Registry& registry = TheRegistry();
+    std::lock_guard<std::mutex> guard(registry.mutex);
+    return registry.created;
+}
+
+int RoundTripServiceImpl::Alive()
+{
+    Registry& registry = TheRegistry();
+    std::lock_guard<std::mutex> guard(registry.mutex);
+    return static_cast<int>(registry.alive.size());
+}
+
+void RoundTripServiceImpl::SetFile(const std::string& name, std::vector<std::uint8_t> content)
+{
+    std::lock_guard<std::mutex> guard(this->filesMutex);
+    this->files[name] = std::move(content);
+}
+
+bool RoundTripServiceImpl::TryGetFile(const std::string& name, std::vector<std::uint8_t>& content)
+{
+    std::lock_guard<std::mutex> guard(this->filesMutex);
+    auto found = this->files.find(name);
+    if (found == this->files.end())
+    {
+        return false;
+    }
+    content = found->second;
+    return true;
+}
 
 bool RoundTripServiceImpl::Both(bool first, bool second)
 {
@@ -171,7 +246,7 @@ std::uint32_t RoundTripServiceImpl::Upload(const RscString<512>& name, Services:
         data.insert(data.end(), buffer, buffer + count);
     }
     auto size = static_cast<std::uint32_t>(data.size());
-    files[name.CStr()] = std::move(data);
+    SetFile(name.CStr(), std::move(data));
     return size;
 }
 
@@ -181,13 +256,12 @@ std::int32_t RoundTripServiceImpl::Download(
     ++calls;
     auto& stream = content.GetRscStream();
     stream.BeginWrite();
-    auto found = files.find(name.CStr());
-    if (found == files.end())
+    std::vector<std::uint8_t> data;
+    if (!TryGetFile(name.CStr(), data))
     {
         stream.Flush();
         return -1;
     }
-    const auto& data = found->second;
     std::uint8_t sum = 0;
     std::uint8_t parity = 0;
     for (std::size_t offset = 0; offset < data.size(); offset += downloadChunkSize)
@@ -232,7 +306,37 @@ void RoundTripServiceImpl::Measure(const Kiv::delegate<void(IRscWriteEnumerator<
 
 void RoundTripServiceImpl::Ping()
 {
+    servedWithServerContext = Services::RscServerContext::HasCurrent();
     ++calls;
+}
+
+std::int32_t RoundTripServiceImpl::Fail(std::int32_t kind, const RscString<512>& text)
+{
+    ++calls;
+    const std::string message(text.CStr());
+    switch (kind)
+    {
+    case StandardException:
+        throw std::runtime_error(message);
+    case InvalidOperation:
+        throw Kiv::System::Commons::InvalidOperationException("{0}", message);
+    case RscError:
+        throw Services::RscException(static_cast<Services::RscErrors>(OwnErrorCode), String(message));
+    case NotAuthorized:
+        throw Kiv::System::Commons::NotAuthorizedException("{0}", message);
+    case Unknown:
+        throw kind;
+    case Remoting:
+        throw CommonRemoting::CommonRemotingException(0x40001004, message);
+    default:
+        return 0;
+    }
+}
+
+Security::SecurityToken RoundTripServiceImpl::Relay()
+{
+    ++calls;
+    return relayHook ? relayHook() : 0;
 }
 
 std::uint32_t RoundTripServiceImpl::RunningTotalsImpl(

@@ -4,7 +4,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,34 @@ namespace Kiv::System::Rsc::Tests::RoundTrip
 class RoundTripServiceImpl : public IRoundTripService
 {
 public:
+    // What Fail throws for its kind.
+    enum FailKind : std::int32_t
+    {
+        Nothing = 0,
+        StandardException = 1,
+        InvalidOperation = 2,
+        RscError = 3,
+        NotAuthorized = 4,
+        Unknown = 5,
+        Remoting = 6,
+    };
+    // The code Fail's RscError kind answers with.
+    static constexpr std::uint32_t OwnErrorCode = 0x20001234;
+
+    RoundTripServiceImpl();
+    ~RoundTripServiceImpl() override;
+    RoundTripServiceImpl(const RoundTripServiceImpl&) = delete;
+    RoundTripServiceImpl& operator=(const RoundTripServiceImpl&) = delete;
+
+    // The implementation made last (each session of a server makes its own),
+    // null when none is alive; and how many were made and are alive. A test
+    // reads them while no call is served.
+    static RoundTripServiceImpl* Latest();
+    static int Created();
+    static int Alive();
+    // Relay answers what it answers; set by a test while nothing is served.
+    static std::function<Security::SecurityToken()> relayHook;
+
     bool Both(bool first, bool second) override;
     std::uint64_t Integers(std::int8_t i8, std::uint8_t u8, std::int16_t i16, std::uint16_t u16, std::int32_t i32,
         std::uint32_t u32, std::int64_t i64, std::uint64_t u64, std::int64_t& signedSum) override;
@@ -40,17 +70,27 @@ public:
     void Measure(const Kiv::delegate<void(Services::IRscWriteEnumerator<Services::RscString<512>>&)>& words,
         const Kiv::delegate<void(Services::IRscReadEnumerator<Point>&)>& lengths) override;
     void Ping() override;
+    std::int32_t Fail(std::int32_t kind, const Services::RscString<512>& text) override;
+    Security::SecurityToken Relay() override;
     std::uint32_t RunningTotalsImpl(
         Services::IRscReadEnumerator<std::int32_t>& values, Services::IRscWriteEnumerator<std::int64_t>& totals) override;
     void MeasureImpl(
         Services::IRscReadEnumerator<Services::RscString<512>>& words, Services::IRscWriteEnumerator<Point>& lengths) override;
 
+    // Whether a server context was current while the last call was served.
+    std::atomic<bool> servedWithServerContext{false};
     // Calls that reached the implementation (a security stub's refusal never does).
     std::atomic<int> calls{0};
-    // What Upload received, by name; Download sends it back.
-    std::map<std::string, std::vector<std::uint8_t>> files;
+    // What Upload received, by name; Download sends it back. Served calls and
+    // the test's thread reach them alike.
+    void SetFile(const std::string& name, std::vector<std::uint8_t> content);
+    bool TryGetFile(const std::string& name, std::vector<std::uint8_t>& content);
     // Download sends its content in chunks of this size.
     std::uint32_t downloadChunkSize = 3;
+
+private:
+    std::mutex filesMutex;
+    std::map<std::string, std::vector<std::uint8_t>> files;
 };
 
 } // namespace Kiv::System::Rsc::Tests::RoundTrip

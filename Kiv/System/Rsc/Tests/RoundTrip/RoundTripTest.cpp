@@ -1,5 +1,5 @@
-// Generated proxy -> bytes -> generated stub -> implementation and back, for
-// every parameter form a remote service can have.
+// Generated proxy -> real loopback connection -> generated stub ->
+// implementation and back, for every parameter form a remote service can have.
 #include "Kiv/System/Rsc/Tests/RoundTrip/RoundTripTestSupport.hpp"
 
 #include "Kiv/System/Commons/Io/MemoryStream.hpp"
@@ -8,7 +8,10 @@
 #include "Kiv/System/Rsc/Services/RscStreamAdapter.hpp"
 #include "Kiv/System/Rsc/Tests/RoundTrip/VectorEnumerators.hpp"
 
+#include <chrono>
+#include <future>
 #include <limits>
+#include <thread>
 
 namespace Kiv::System::Rsc::Tests::RoundTrip
 {
@@ -24,6 +27,18 @@ using Bytes = std::vector<std::uint8_t>;
 
 class RoundTripTest : public RoundTripFixture
 {
+};
+
+class RoundTripBytesTest : public CapturingRoundTripFixture
+{
+protected:
+    // The body of the last response (after its 16-byte header).
+    std::vector<std::uint8_t> ResponseBody()
+    {
+        auto response = this->capture.LastResponse();
+        EXPECT_GE(response.size(), 16u);
+        return std::vector<std::uint8_t>(response.begin() + std::min<std::size_t>(16, response.size()), response.end());
+    }
 };
 
 TEST_F(RoundTripTest, ElementaryValuesTravelInBothDirections)
@@ -94,7 +109,9 @@ TEST_F(RoundTripTest, StreamsTravelInTheRequestAndInTheResponse)
     Kiv::System::Commons::Io::MemoryStream source(content.data(), static_cast<std::uint32_t>(content.size()), false);
     Services::RscStreamAdapter upload(source);
     EXPECT_EQ(Service().Upload("file", upload), 11u);
-    EXPECT_EQ(Implementation().files["file"], content);
+    Bytes stored;
+    EXPECT_TRUE(Implementation().TryGetFile("file", stored));
+    EXPECT_EQ(stored, content);
 
     Kiv::System::Commons::Io::MemoryStream target;
     Services::RscStreamAdapter download(target);
@@ -154,8 +171,10 @@ TEST_F(RoundTripTest, EnumeratorsTravelInArrayAndStandardMode)
     EXPECT_EQ(lengths, (std::vector<Point>{Point(3, 0), Point(0, 1), Point(5, 2)}));
 }
 
-TEST_F(RoundTripTest, EmptyEnumeratorsAreAnEmptyArrayAndALoneEndByte)
+TEST_F(RoundTripBytesTest, EmptyEnumeratorsAreAnEmptyArrayAndALoneEndByte)
 {
+    // Tag 20, element tag Int32, 32-bit length 0.
+    this->capture.ExpectRequestBody(6);
     Service().RunningTotals(
         [](IRscWriteEnumerator<std::int32_t>& values) {
             values.BeginWrite(0);
@@ -167,9 +186,9 @@ TEST_F(RoundTripTest, EmptyEnumeratorsAreAnEmptyArrayAndALoneEndByte)
             EXPECT_FALSE(answers.ReadNext(total));
             answers.EndRead();
         });
-    // Tag 20, element tag Int32, 32-bit length 0.
-    EXPECT_EQ(Body(server.lastRequest), (Bytes{0x14, 0x08, 0, 0, 0, 0}));
+    EXPECT_EQ(this->capture.LastRequestBody(), (Bytes{0x14, 0x08, 0, 0, 0, 0}));
 
+    this->capture.ExpectRequestBody(2);
     Service().Measure(
         [](IRscWriteEnumerator<RscString<512>>& words) {
             words.BeginWrite();
@@ -181,7 +200,7 @@ TEST_F(RoundTripTest, EmptyEnumeratorsAreAnEmptyArrayAndALoneEndByte)
             EXPECT_FALSE(answers.ReadNext(point));
             answers.EndRead();
         });
-    EXPECT_EQ(Body(server.lastRequest), (Bytes{0x23, 0x00}));
+    EXPECT_EQ(this->capture.LastRequestBody(), (Bytes{0x23, 0x00}));
 }
 
 TEST_F(RoundTripTest, ProxyServesItsEnumeratorSlotThroughItsDelegateForm)
@@ -201,46 +220,73 @@ TEST_F(RoundTripTest, ProxyServesItsEnumeratorSlotThroughItsDelegateForm)
 
 // A 32-bit enumeration result with two booleans and two strings as arguments:
 // tag 2 and a byte twice, two tagged UTF-8 strings; tag 8 and 4 bytes back.
-TEST_F(RoundTripTest, ArgumentsAndResultHaveTheMarshallingFormsBytes)
+TEST_F(RoundTripBytesTest, ArgumentsAndResultHaveTheMarshallingFormsBytes)
 {
+    const Bytes request{0x02, 0x01, 0x02, 0x00, 0x13, 0x02, 0x00, 'a', 0x00, 0x13, 0x03, 0x00, 'b', 'c', 0x00};
+    this->capture.ExpectRequestBody(request.size());
     EXPECT_EQ(Service().Compare(true, false, "a", "bc"), Verdict::Less);
-    EXPECT_EQ(Body(server.lastRequest),
-        (Bytes{0x02, 0x01, 0x02, 0x00, 0x13, 0x02, 0x00, 'a', 0x00, 0x13, 0x03, 0x00, 'b', 'c', 0x00}));
-    EXPECT_EQ(Body(server.lastResponse), (Bytes{0x08, 0xFF, 0xFF, 0xFF, 0xFF}));
-    EXPECT_EQ(server.lastRequest[10], 5); // method number in the header's sixth word
+    EXPECT_EQ(this->capture.LastRequestBody(), request);
+    EXPECT_EQ(ResponseBody(), (Bytes{0x08, 0xFF, 0xFF, 0xFF, 0xFF}));
+    EXPECT_EQ(this->capture.LastMethod(), 5);
 }
 
 // An output stream and an output vector: the confirmation, the stream chunks
 // and end mark, then the array, then the result.
-TEST_F(RoundTripTest, OutputStreamPrecedesTheOtherOutputsAndTheResult)
+TEST_F(RoundTripBytesTest, OutputStreamPrecedesTheOtherOutputsAndTheResult)
 {
-    Implementation().files["f"] = {7, 8, 9, 10};
+    Implementation().SetFile("f", {7, 8, 9, 10});
     Kiv::System::Commons::Io::MemoryStream target;
     Services::RscStreamAdapter download(target);
     Bytes digest;
+    const Bytes request{0x13, 0x02, 0x00, 'f', 0x00};
+    this->capture.ExpectRequestBody(request.size());
     EXPECT_EQ(Service().Download("f", download, digest), 4);
-    EXPECT_EQ(Body(server.lastResponse),
+    EXPECT_EQ(this->capture.LastRequestBody(), request);
+    EXPECT_EQ(ResponseBody(),
         (Bytes{0x22, 0xFF, 0xFF, 0xFF, 0x7F, 3, 0, 0, 0, 7, 8, 9, 1, 0, 0, 0, 10, 0xFF, 0xFF, 0xFF, 0xFF, //
             0x14, 0x05, 2, 0, 0, 0, 34, 10 ^ 7 ^ 8 ^ 9, //
             0x08, 4, 0, 0, 0}));
+    EXPECT_EQ(target.ToArray(), (Bytes{7, 8, 9, 10}));
 }
 
+// Regression: the header of a refused call stayed in the connection's send
+// buffer and went out in front of the next request.
 TEST_F(RoundTripTest, UnspecifiedTimeIsRefusedBeforeAnyByteIsSentAndTheTransactionEnds)
 {
+    const int created = RoundTripServiceImpl::Created();
     EXPECT_THROW(Service().AddHours(DateTime(1000, DateTimeKind::Unspecified), 1),
         Kiv::System::Commons::NotSupportedException);
-    EXPECT_TRUE(server.lastRequest.empty());
-    EXPECT_EQ(client.transactionsBegun, 1);
-    EXPECT_EQ(client.transactionsEnded, 1);
+    // The transaction was ended: another thread gets through, and its call is
+    // read as what it is (on a new connection: the refused call had begun one).
+    auto other = std::async(std::launch::async, [this] { return Service().NextColor(Color::Red); });
+    ASSERT_EQ(other.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    EXPECT_EQ(other.get(), Color::Green);
+    EXPECT_EQ(RoundTripServiceImpl::Created(), created + 1);
+    EXPECT_EQ(Implementation().calls, 1);
 }
 
-TEST_F(RoundTripTest, EveryCallBeginsAndEndsOneTransaction)
+TEST_F(RoundTripTest, ThreadsSharingOneProxyHaveTheirCallsServedOneAtATime)
 {
-    Service().Ping();
-    std::vector<std::int32_t> values{1};
-    Service().Reverse(values);
-    EXPECT_EQ(client.transactionsBegun, 2);
-    EXPECT_EQ(client.transactionsEnded, 2);
+    constexpr int Threads = 4;
+    constexpr int Calls = 40;
+    std::vector<std::future<int>> workers;
+    for (int t = 0; t < Threads; ++t)
+    {
+        workers.push_back(std::async(std::launch::async, [this, t] {
+            int right = 0;
+            for (int i = 0; i < Calls; ++i)
+            {
+                const std::int32_t value = t * 1000 + i;
+                right += Service().Reverse({value, -value}) == std::vector<std::int32_t>{-value, value} ? 1 : 0;
+            }
+            return right;
+        }));
+    }
+    for (auto& worker : workers)
+    {
+        EXPECT_EQ(worker.get(), Calls);
+    }
+    EXPECT_EQ(this->client->GetReconnectCount(), 0u);
 }
 
 } // namespace

@@ -1,0 +1,234 @@
+// A test-only program: a process of the system with its own RSC manager, so
+// that tests reach remote service calls across a real process boundary. With
+// --publish it offers the test services under "Kiv" (see
+// RscTestProcessOptions for the arguments).
+//
+// Prints "ready" on a line of its own once the RSC manager is up (and the
+// services are published). SIGTERM or SIGINT ends it in order (RSC manager
+// disposed, then the environment) with exit code 0; bad arguments end it with
+// 2, a failed set-up with 1. It also ends (as on SIGTERM) when the thread that
+// started it ends, so that a test process that dies cannot leave it behind.
+#include "Kiv/AppDomain.hpp"
+#include "Kiv/Exception.hpp"
+#include "Kiv/Singleton.hpp"
+#include "Kiv/System/Commons/Diagnostics/Logging/LogLevel.hpp"
+#include "Kiv/System/Commons/Diagnostics/Logging/LogManager.hpp"
+#include "Kiv/System/Rsc/RscManager.hpp"
+#include "Kiv/System/Rsc/ServiceManager.hpp"
+#include "Kiv/System/Rsc/Tests/RscTestProcess/RscTestPeerServiceFactory.hpp"
+#include "Kiv/System/Rsc/Tests/RscTestProcess/RscTestPeerServiceProxyFactory.hpp"
+#include "Kiv/System/Rsc/Tests/RscTestProcess/RscTestProcessOptions.hpp"
+#include "Kiv/System/Rsc/Tests/RscTestProcess/RscTestServiceFactory.hpp"
+#include "Kiv/System/Rsc/Tests/RscTestProcess/RscTestServiceImpl.hpp"
+#include "Kiv/System/Rsc/Tests/RscTestProcess/RscTestServiceProxyFactory.hpp"
+#include "Kiv/System/Ve/Internal/ServiceFactory.hpp"
+
+#include "CommonRemoting/IpcRemotingServer.hpp"
+
+#include <log4cplus/consoleappender.h>
+#include <log4cplus/layout.h>
+#include <log4cplus/logger.h>
+#include <log4cplus/loglevel.h>
+
+#include <pthread.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <string>
+
+namespace
+{
+using Kiv::System::Commons::Diagnostics::Logging::LogLevel;
+using Kiv::System::Commons::Diagnostics::Logging::LogManager;
+using Kiv::System::Rsc::RscManager;
+using Kiv::System::Rsc::ServiceManager;
+using namespace Kiv::System::Rsc::Tests::RscTestProcess;
+
+constexpr int ExitStopped = 0;
+constexpr int ExitFailed = 1;
+constexpr int ExitBadArguments = 2;
+
+// Application domain, service factory and log manager, torn down in reverse
+// order on every way out. Warnings and errors go to standard error; standard
+// output carries only the program's own lines.
+class ProcessEnvironment
+{
+public:
+    ProcessEnvironment()
+    {
+        Kiv::Singleton<Kiv::AppDomain>::CreateInstance();
+        try
+        {
+            Kiv::System::Ve::Internal::ServiceFactory::CreateServiceFactory();
+            LogManager::Create(LogLevel::Warning, nullptr, false, nullptr);
+            log4cplus::SharedAppenderPtr console(new log4cplus::ConsoleAppender(true, true));
+            console->setName(LOG4CPLUS_TEXT("RscTestProcessStderr"));
+            console->setLayout(std::make_unique<log4cplus::PatternLayout>(LogManager::defaultLayoutPattern));
+            console->setThreshold(log4cplus::WARN_LOG_LEVEL);
+            log4cplus::Logger::getRoot().addAppender(console);
+        }
+        catch (...)
+        {
+            TearDown();
+            throw;
+        }
+    }
+
+    ~ProcessEnvironment() { TearDown(); }
+
+    ProcessEnvironment(const ProcessEnvironment&) = delete;
+    ProcessEnvironment& operator=(const ProcessEnvironment&) = delete;
+
+private:
+    static void TearDown()
+    {
+        LogManager::Dispose();
+        Kiv::System::Ve::Internal::ServiceFactory::DisposeServiceFactory();
+        Kiv::Singleton<Kiv::AppDomain>::DisposeInstance();
+    }
+};
+
+// The RSC manager of the process for the scope.
+class RscManagerScope
+{
+public:
+    explicit RscManagerScope(const RscTestProcessOptions& options)
+    {
+        RscManager::CreateInstance(Kiv::String(options.name), options.port, Kiv::String(options.settings),
+            options.mainProcess);
+    }
+    ~RscManagerScope() { RscManager::DisposeInstance(); }
+    RscManagerScope(const RscManagerScope&) = delete;
+    RscManagerScope& operator=(const RscManagerScope&) = delete;
+};
+
+void Publish()
+{
+    ServiceManager::PublishService(
+        "Kiv", RscTestServiceProxyFactory::GetInstance().GetServiceName(), RscTestServiceFactory::GetInstance());
+    ServiceManager::PublishService("Kiv", RscTestPeerServiceProxyFactory::GetInstance().GetServiceName(),
+        RscTestPeerServiceFactory::GetInstance());
+}
+
+// A service of the own process: every look-up creates a new implementation
+// object, and none opens a connection (not even to the own server).
+std::string CheckLocalLookups()
+{
+    const auto first = ServiceManager::GetService<IRscTestService, RscTestServiceProxyFactory>();
+    const auto second = ServiceManager::GetService<IRscTestService, RscTestServiceProxyFactory>();
+    if (first.get() == second.get())
+    {
+        return "local failed: two look-ups gave one object";
+    }
+    if (dynamic_cast<RscTestServiceImpl*>(first.get()) == nullptr ||
+        dynamic_cast<RscTestServiceImpl*>(second.get()) == nullptr)
+    {
+        return "local failed: a look-up gave no implementation object";
+    }
+    if (first->GetProcessId() != static_cast<std::int32_t>(::getpid()) || second->Add(2, 3) != 5)
+    {
+        return "local failed: the implementation answered wrongly";
+    }
+    const std::uint32_t connections = RscManager::GetInstance().GetRemotingServer()->GetConnectionCount();
+    if (connections != 0)
+    {
+        return "local failed: " + std::to_string(connections) + " connection(s) to the own server";
+    }
+    return "local ok";
+}
+
+bool WriteLine(const std::string& line)
+{
+    return std::fputs((line + "\n").c_str(), stdout) >= 0 && std::fflush(stdout) == 0;
+}
+
+// Until SIGTERM or SIGINT arrives; both are blocked in every thread.
+void WaitForStop(const sigset_t& stopSignals)
+{
+    for (;;)
+    {
+        int signal = 0;
+        const int result = ::sigwait(&stopSignals, &signal);
+        if (result == 0)
+        {
+            return;
+        }
+        if (result != EINTR)
+        {
+            std::fprintf(stderr, "RscTestProcess: sigwait failed: %s\n", std::strerror(result));
+            return;
+        }
+    }
+}
+
+int Serve(const RscTestProcessOptions& options, const sigset_t& stopSignals)
+{
+    ProcessEnvironment environment;
+    RscManagerScope rscManager(options);
+    if (options.publish)
+    {
+        Publish();
+    }
+    if (options.checkLocal && !WriteLine(CheckLocalLookups()))
+    {
+        return ExitFailed;
+    }
+    if (!WriteLine("ready"))
+    {
+        std::fprintf(stderr, "RscTestProcess: could not write to standard output\n");
+        return ExitFailed;
+    }
+    WaitForStop(stopSignals);
+    return ExitStopped;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Blocked before any thread exists, so every thread inherits the mask and
+    // the signals reach only the sigwait of the main thread: no handler runs.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    const int masked = ::pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    if (masked != 0)
+    {
+        std::fprintf(stderr, "RscTestProcess: could not block the stop signals: %s\n", std::strerror(masked));
+        return ExitFailed;
+    }
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+
+    RscTestProcessOptions options;
+    std::string error;
+    if (!RscTestProcessOptions::Parse(argc, argv, options, error))
+    {
+        std::fprintf(stderr, "RscTestProcess: %s\n%s", error.c_str(), RscTestProcessOptions::Usage());
+        return ExitBadArguments;
+    }
+    try
+    {
+        const int code = Serve(options, stopSignals);
+        std::fflush(stdout);
+        return code;
+    }
+    catch (const Kiv::Exception& exception)
+    {
+        std::fprintf(stderr, "RscTestProcess: %s\n", exception.ToString().c_str());
+    }
+    catch (const std::exception& exception)
+    {
+        std::fprintf(stderr, "RscTestProcess: %s\n", exception.what());
+    }
+    catch (...)
+    {
+        std::fprintf(stderr, "RscTestProcess: unknown exception\n");
+    }
+    return ExitFailed;
+}

@@ -1,0 +1,189 @@
+#include "CommonRemoting/CRemotingServiceProviderBase.hpp"
+#include "CommonRemoting/DemoServiceFactory.hpp"
+#include "CommonRemoting/IDemoService.hpp"
+#include "CommonRemoting/Tests/ServerSideTestSupport.hpp"
+#include "Kiv/System/Rsc/Services/IRscServiceProxy.hpp"
+#include "Kiv/System/Rsc/Services/RscException.hpp"
+#include "Kiv/System/Rsc/Tests/ServiceManager/ServiceManagerTestSupport.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+using namespace Kiv::System::Rsc::Tests::ServiceManager;
+using CommonRemoting::Tests::WaitUntil;
+using Kiv::String;
+using Kiv::System::Rsc::Services::IRscService;
+using Kiv::System::Rsc::Services::IRscServiceProxy;
+using Kiv::System::Rsc::Services::RscErrors;
+using Kiv::System::Rsc::Services::RscException;
+
+namespace
+{
+
+const char* const CalculatorName = "Kiv.System.Rsc.Tests.ServiceManager.ICalculatorService";
+const char* const EchoName = "Kiv.System.Rsc.Tests.ServiceManager.IEchoService";
+
+// Two processes of the system in one test process: the main one with the
+// broker and a child whose manager finds the broker at its unique address.
+class ServiceManagerCrossManagerTest : public ServiceManagerTestBase
+{
+protected:
+    void SetUp() override
+    {
+        ServiceManagerTestBase::SetUp();
+        this->mainServer = &StartServer("svcmgr-main", true);
+        this->main = &MakeManager(*this->mainServer);
+        this->childServer = &StartServer("svcmgr-child", false);
+        this->child = &MakeManager(*this->childServer);
+        // The child's broker proxy is the main server's one connection so far.
+        ASSERT_TRUE(WaitUntil([&] { return this->mainServer->GetConnectionCount() == 1; }));
+    }
+
+    template <class TService>
+    std::unique_ptr<TService> Lookup(RscServiceManager& manager, const char* provider,
+        Kiv::System::Rsc::Services::IRscServiceProxyFactory& factory)
+    {
+        std::unique_ptr<IRscService> service(manager.GetService(provider, factory));
+        if (service == nullptr)
+        {
+            return nullptr;
+        }
+        auto* typed = dynamic_cast<TService*>(service.get());
+        EXPECT_NE(typed, nullptr);
+        service.release();
+        return std::unique_ptr<TService>(typed);
+    }
+
+    // Connections the main server serves besides the child's broker proxy.
+    std::uint32_t ServiceConnections() { return this->mainServer->GetConnectionCount() - 1; }
+
+    CommonRemoting::IpcRemotingServer* mainServer = nullptr;
+    CommonRemoting::IpcRemotingServer* childServer = nullptr;
+    RscServiceManager* main = nullptr;
+    RscServiceManager* child = nullptr;
+};
+
+} // namespace
+
+TEST_F(ServiceManagerCrossManagerTest, LookupsShareOneConnectionPerApplicationUntilClosed)
+{
+    CalculatorFactory calculator(1);
+    EchoFactory echo(1);
+    this->main->PublishService("Kiv", CalculatorName, calculator);
+    this->main->PublishService("Kiv", EchoName, echo);
+
+    auto remoteCalculator =
+        Lookup<ICalculatorService>(*this->child, "Kiv", CalculatorServiceProxyFactory::GetInstance());
+    ASSERT_NE(remoteCalculator, nullptr);
+    EXPECT_NE(dynamic_cast<IRscServiceProxy*>(remoteCalculator.get()), nullptr);
+    EXPECT_EQ(remoteCalculator->Add(20, 22), 42);
+    EXPECT_EQ(remoteCalculator->Origin(), 1);
+    EXPECT_TRUE(WaitUntil([&] { return ServiceConnections() == 1; }));
+    const char* const mainName = this->mainServer->GetApplicationName().c_str();
+    Kiv::System::Rsc::Services::RscClient* const connection = this->child->GetOrCreateRscConnection(mainName);
+
+    // A second service of the same application goes over the same connection.
+    auto remoteEcho = Lookup<IEchoService>(*this->child, "Kiv", EchoServiceProxyFactory::GetInstance());
+    ASSERT_NE(remoteEcho, nullptr);
+    EXPECT_EQ(remoteEcho->Echo(-5), -5);
+    EXPECT_EQ(remoteCalculator->Add(1, 2), 3);
+    EXPECT_TRUE(WaitUntil([&] { return ServiceConnections() == 1; }));
+    EXPECT_EQ(this->child->GetOrCreateRscConnection(mainName), connection);
+
+    remoteCalculator.reset();
+    remoteEcho.reset();
+    this->child->CloseAllClients(true);
+    ASSERT_TRUE(WaitUntil([&] { return ServiceConnections() == 0; }));
+
+    auto again = Lookup<ICalculatorService>(*this->child, "Kiv", CalculatorServiceProxyFactory::GetInstance());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->Add(2, 2), 4);
+    EXPECT_TRUE(WaitUntil([&] { return ServiceConnections() == 1; }));
+}
+
+TEST_F(ServiceManagerCrossManagerTest, ServiceThatNobodyOffersIsNullWithoutAConnection)
+{
+    EXPECT_EQ(Lookup<IEchoService>(*this->child, "Kiv", EchoServiceProxyFactory::GetInstance()), nullptr);
+    EXPECT_TRUE(Logged(std::string("Unknown service requested: ") + EchoName));
+    EXPECT_EQ(ServiceConnections(), 0u);
+}
+
+TEST_F(ServiceManagerCrossManagerTest, SecondPublisherOfAServiceKeepsItToItself)
+{
+    CalculatorFactory first(1);
+    CalculatorFactory second(2);
+    this->main->PublishService("Kiv", CalculatorName, first);
+    try
+    {
+        this->child->PublishService("Kiv", CalculatorName, second);
+        ADD_FAILURE() << "the second publication was accepted";
+    }
+    catch (const RscException& e)
+    {
+        EXPECT_EQ(e.GetErrorCode(), RscErrors::GeneralError);
+        EXPECT_EQ(e.GetMessage(), String("Could not register service: ") + CalculatorName);
+    }
+    // Each publisher gets its own implementation; every other process reaches the first.
+    auto inChild = Lookup<ICalculatorService>(*this->child, "Kiv", CalculatorServiceProxyFactory::GetInstance());
+    ASSERT_NE(inChild, nullptr);
+    EXPECT_EQ(dynamic_cast<IRscServiceProxy*>(inChild.get()), nullptr);
+    EXPECT_EQ(inChild->Origin(), 2);
+    EXPECT_EQ(Lookup<ICalculatorService>(*this->main, "Kiv", CalculatorServiceProxyFactory::GetInstance())->Origin(),
+        1);
+    auto& otherServer = StartServer("svcmgr-other", false);
+    auto& other = MakeManager(otherServer);
+    auto inOther = Lookup<ICalculatorService>(other, "Kiv", CalculatorServiceProxyFactory::GetInstance());
+    ASSERT_NE(inOther, nullptr);
+    EXPECT_EQ(inOther->Origin(), 1);
+}
+
+TEST_F(ServiceManagerCrossManagerTest, ServiceTheOtherProcessCannotCreateGetsHandleZero)
+{
+    CalculatorFactory failing(1, false, true);
+    this->main->PublishService("Kiv", CalculatorName, failing);
+    auto proxy = Lookup<ICalculatorService>(*this->child, "Kiv", CalculatorServiceProxyFactory::GetInstance());
+    ASSERT_NE(proxy, nullptr);
+    EXPECT_EQ(dynamic_cast<IRscServiceProxy&>(*proxy).GetServiceHandle(), 0);
+    EXPECT_NE(dynamic_cast<IRscServiceProxy&>(*proxy).GetServiceProviderHandle(), 0);
+}
+
+TEST_F(ServiceManagerCrossManagerTest, PlainServiceOfAnotherProcessGetsTheBrokersProviderHandle)
+{
+    CommonRemoting::DemoServiceFactory demo;
+    this->main->PublishRemotingService("Plain", CommonRemoting::IDemoService::ServiceName, demo);
+    RecordingProxyFactory proxies(CommonRemoting::IDemoService::ServiceName);
+    std::unique_ptr<CommonRemoting::IService> proxy(this->child->GetService("Plain", proxies));
+    ASSERT_NE(proxy, nullptr);
+    EXPECT_EQ(proxies.created, 1);
+    EXPECT_EQ(proxies.providerHandle, this->mainServer->GetOwnServiceBroker().GetServiceProvider("Plain")->GetHandle());
+    EXPECT_NE(proxies.handle, 0);
+    ASSERT_NE(proxies.lastClient, nullptr);
+    CommonRemoting::RemotingClient* const first = proxies.lastClient;
+    EXPECT_TRUE(proxies.lastClient->IsConnected());
+    EXPECT_TRUE(WaitUntil([&] { return ServiceConnections() == 1; }));
+    // The plain connection is reused, and closed with the others.
+    std::unique_ptr<CommonRemoting::IService> second(this->child->GetService("Plain", proxies));
+    EXPECT_EQ(proxies.lastClient, first);
+    EXPECT_EQ(ServiceConnections(), 1u);
+    this->child->CloseAllClients(false);
+    EXPECT_TRUE(WaitUntil([&] { return ServiceConnections() == 0; }));
+}
+
+TEST_F(ServiceManagerCrossManagerTest, ChildWithoutAReachableBrokerCannotBeMade)
+{
+    auto& lonely = StartServer("svcmgr-lonely", false, CommonRemoting::Tests::UniqueIpcName("svcmgr-nobroker"));
+    try
+    {
+        MakeManager(lonely);
+        ADD_FAILURE() << "made without a broker";
+    }
+    catch (const RscException& e)
+    {
+        EXPECT_EQ(e.GetMessage().GetStdString().rfind(
+                      "Could not connect to IPC Remoting Broker using invariant IPC address:", 0),
+            0u)
+            << e.GetMessage();
+    }
+}
