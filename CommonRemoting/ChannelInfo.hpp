@@ -32,6 +32,18 @@ public:
     bool IsEncrypted() const noexcept { return this->encrypted; }
     bool IsAuthorized() const noexcept { return this->authorized; }
     std::int32_t GetGatewayId() const noexcept { return this->gatewayId; }
+    // Set by the listeners that accept only peers of this process's user or
+    // root (local sockets, the loopback TCP ports of the process and of the
+    // IPC broker): no remote client can reach a session of such a channel
+    // directly.
+    bool IsLocalOnly() const noexcept { return this->localOnly; }
+    // A copy marked local only.
+    ChannelInfo AsLocalOnly() const
+    {
+        ChannelInfo copy(*this);
+        copy.localOnly = true;
+        return copy;
+    }
 
 private:
     ChannelKind::Value kind = ChannelKind::None;
@@ -39,6 +51,7 @@ private:
     bool encrypted = false;
     bool authorized = false;
     std::int32_t gatewayId = 0;
+    bool localOnly = false;
 };
 
 inline const ChannelInfo ChannelInfo::Empty{};

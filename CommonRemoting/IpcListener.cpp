@@ -15,7 +15,8 @@ using Internal::RemotingLog;
 
 IpcListener::IpcListener(const IpcSettings& settings, const ServerSettings& serverSettings,
     const ChannelInfo& channelInfo, RemotingServer* server)
-    : RemoteListenerBase(channelInfo, server), settings(settings), serverSettings(&serverSettings)
+    // Local sockets accept only peers of this process's user or root.
+    : RemoteListenerBase(channelInfo.AsLocalOnly(), server), settings(settings), serverSettings(&serverSettings)
 {
     CreateSocket();
 }

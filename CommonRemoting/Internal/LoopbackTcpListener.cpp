@@ -9,7 +9,7 @@ namespace CommonRemoting::Internal
 
 LoopbackTcpListener::LoopbackTcpListener(const TcpSettings& settings, const ServerSettings& serverSettings,
     const ChannelInfo& channelInfo, RemotingServer* server)
-    : TcpListener(settings, serverSettings, channelInfo, server)
+    : TcpListener(settings, serverSettings, channelInfo.AsLocalOnly(), server)
 {
 }
 
