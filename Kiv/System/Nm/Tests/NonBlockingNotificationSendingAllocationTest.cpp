@@ -1,6 +1,7 @@
 #include "Kiv/System/Nm/Internal/NonBlockingNotificationSending/Proxy.hpp"
 
 #include "Kiv/System/Commons/Tests/LoggingTestEnvironment.hpp"
+#include "Kiv/System/Nm/Tests/AllocationCounting.hpp"
 #include "Kiv/System/Nm/Tests/NonBlockingNotificationSendingTestSupport.hpp"
 
 #include <gtest/gtest.h>
@@ -101,6 +102,20 @@ void operator delete[](void* memory, const std::nothrow_t&) noexcept
 
 namespace Kiv::System::Nm::Tests
 {
+
+// The count above for the other tests of this program (AllocationCounting.hpp).
+void StartCountingAllocations() noexcept
+{
+    allocationCount = 0;
+    countAllocations = true;
+}
+
+std::size_t StopCountingAllocations() noexcept
+{
+    countAllocations = false;
+    return allocationCount;
+}
+
 namespace
 {
 
