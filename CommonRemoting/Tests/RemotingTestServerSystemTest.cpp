@@ -10,246 +10,30 @@
 #include "CommonRemoting/Url.hpp"
 #include "CommonRemoting/Tests/RemotingClientTestSupport.hpp"
 #include "CommonRemoting/Tests/RemotingLogTestBase.hpp"
+#include "Kiv/System/Commons/Tests/TestProgramProcess.hpp"
 #include "Kiv/System/Commons/Tests/TlsTestEnvironment.hpp"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <netinet/in.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
-
-extern char** environ;
 
 using namespace CommonRemoting;
 using namespace CommonRemoting::Tests;
 
 namespace
 {
-using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
-
-// Generous: the CI machine is loaded and the program runs under the sanitizers.
-constexpr auto ReadyLimit = 60s;
-constexpr auto ExitLimit = 30s;
-
-// How a child ended, as text that a failed check shows: "exit N", "signal N",
-// "running" (not ended within the limit).
-std::string Describe(int status)
-{
-    if (WIFEXITED(status))
-    {
-        return "exit " + std::to_string(WEXITSTATUS(status));
-    }
-    if (WIFSIGNALED(status))
-    {
-        return "signal " + std::to_string(WTERMSIG(status));
-    }
-    return "status " + std::to_string(status);
-}
-
-// The RemotingTestServer program as a child process, started with an
-// argument vector; its standard output (and, when asked, its standard error)
-// comes through pipes. Whatever way a test leaves, the child is killed and
-// reaped.
-class TestServerProcess
-{
-public:
-    TestServerProcess(const std::vector<std::string>& arguments, bool captureErrors)
-    {
-        int out[2] = {-1, -1};
-        int err[2] = {-1, -1};
-        if (::pipe2(out, O_CLOEXEC) != 0 || (captureErrors && ::pipe2(err, O_CLOEXEC) != 0))
-        {
-            ADD_FAILURE() << "pipe2: " << std::strerror(errno);
-            CloseAll({out[0], out[1], err[0], err[1]});
-            return;
-        }
-        std::vector<std::string> all{KIV_REMOTING_TEST_SERVER};
-        all.insert(all.end(), arguments.begin(), arguments.end());
-        std::vector<char*> argv;
-        for (std::string& argument : all)
-        {
-            argv.push_back(argument.data());
-        }
-        argv.push_back(nullptr);
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        if (captureErrors)
-        {
-            posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
-        }
-        const int spawned = ::posix_spawn(&this->pid, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        CloseAll({out[1], err[1]});
-        this->output = out[0];
-        this->errors = err[0];
-        if (spawned != 0)
-        {
-            ADD_FAILURE() << "posix_spawn " << argv[0] << ": " << std::strerror(spawned);
-            this->pid = -1;
-        }
-    }
-
-    ~TestServerProcess()
-    {
-        if (this->pid > 0)
-        {
-            ::kill(this->pid, SIGKILL);
-            int status = 0;
-            while (::waitpid(this->pid, &status, 0) < 0 && errno == EINTR)
-            {
-            }
-        }
-        CloseAll({this->output, this->errors});
-    }
-
-    TestServerProcess(const TestServerProcess&) = delete;
-    TestServerProcess& operator=(const TestServerProcess&) = delete;
-
-    // Until a line "ready" came; false when the output ended or the limit passed.
-    bool WaitForReady(std::chrono::milliseconds limit = ReadyLimit)
-    {
-        const Clock::time_point end = Clock::now() + limit;
-        while (this->pid > 0)
-        {
-            const std::size_t line = this->stdoutText.find("ready\n");
-            if (line != std::string::npos && (line == 0 || this->stdoutText[line - 1] == '\n'))
-            {
-                this->stdoutText.erase(0, line + 6);
-                return true;
-            }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
-            if (left.count() <= 0 || !ReadSome(this->output, this->stdoutText, static_cast<int>(left.count())))
-            {
-                return false;
-            }
-        }
-        return false;
-    }
-
-    // Sends SIGTERM and waits for the end; "running" when it did not end within the limit.
-    std::string Terminate(std::chrono::milliseconds limit = ExitLimit)
-    {
-        if (this->pid > 0)
-        {
-            ::kill(this->pid, SIGTERM);
-        }
-        return WaitForExit(limit);
-    }
-
-    // Waits for the end without a signal.
-    std::string WaitForExit(std::chrono::milliseconds limit = ExitLimit)
-    {
-        if (this->pid <= 0)
-        {
-            return "not started";
-        }
-        const Clock::time_point end = Clock::now() + limit;
-        for (;;)
-        {
-            int status = 0;
-            const pid_t ended = ::waitpid(this->pid, &status, WNOHANG);
-            if (ended == this->pid)
-            {
-                this->pid = -1;
-                DrainAll();
-                return Describe(status);
-            }
-            if (ended < 0 && errno != EINTR)
-            {
-                return std::string("waitpid: ") + std::strerror(errno);
-            }
-            if (Clock::now() >= end)
-            {
-                return "running";
-            }
-            std::this_thread::sleep_for(10ms);
-        }
-    }
-
-    // Standard output after the "ready" line (all of it once the child ended).
-    const std::string& GetOutput() const noexcept { return this->stdoutText; }
-    // Standard error, when captured, once the child ended.
-    const std::string& GetErrors() const noexcept { return this->stderrText; }
-
-private:
-    static void CloseAll(std::initializer_list<int> descriptors)
-    {
-        for (int descriptor : descriptors)
-        {
-            if (descriptor >= 0)
-            {
-                ::close(descriptor);
-            }
-        }
-    }
-
-    // Appends what arrives within the time; false at the end of the output or
-    // when nothing came.
-    static bool ReadSome(int descriptor, std::string& text, int timeout)
-    {
-        if (descriptor < 0)
-        {
-            return false;
-        }
-        pollfd entry{descriptor, POLLIN, 0};
-        int ready = 0;
-        do
-        {
-            ready = ::poll(&entry, 1, timeout);
-        } while (ready < 0 && errno == EINTR);
-        if (ready <= 0)
-        {
-            return false;
-        }
-        char buffer[512];
-        ssize_t count = 0;
-        do
-        {
-            count = ::read(descriptor, buffer, sizeof buffer);
-        } while (count < 0 && errno == EINTR);
-        if (count <= 0)
-        {
-            return false;
-        }
-        text.append(buffer, static_cast<std::size_t>(count));
-        return true;
-    }
-
-    // After the end every writer is gone: read both pipes to their end.
-    void DrainAll()
-    {
-        while (ReadSome(this->output, this->stdoutText, 1000))
-        {
-        }
-        while (ReadSome(this->errors, this->stderrText, 1000))
-        {
-        }
-    }
-
-    pid_t pid = -1;
-    int output = -1;
-    int errors = -1;
-    std::string stdoutText;
-    std::string stderrText;
-};
+using Kiv::System::Commons::Tests::TestProgramProcess;
 
 // A method number that neither test service has.
 constexpr std::uint16_t NoSuchMethod = 200;
@@ -376,14 +160,14 @@ private:
 // Starts the server with the arguments that make(port) gives; a port that
 // another process took between the probe and the bind (the program then ends
 // with 1 before "ready") is replaced by a new one, a few times.
-std::unique_ptr<TestServerProcess> StartServer(const std::function<std::vector<std::string>(std::int32_t)>& make,
+std::unique_ptr<TestProgramProcess> StartServer(const std::function<std::vector<std::string>(std::int32_t)>& make,
     std::int32_t& port)
 {
-    std::unique_ptr<TestServerProcess> server;
+    std::unique_ptr<TestProgramProcess> server;
     for (int attempt = 0; attempt < 3; ++attempt)
     {
         port = FreeTcpPort();
-        server = std::make_unique<TestServerProcess>(make(port), false);
+        server = std::make_unique<TestProgramProcess>(KIV_REMOTING_TEST_SERVER, make(port));
         if (server->WaitForReady())
         {
             return server;
@@ -448,7 +232,7 @@ TEST_F(RemotingTestServerSystemTest, ServesTheTestServicesOverIpcAndTcpAndEndsOn
 TEST_F(RemotingTestServerSystemTest, EndsOnSigtermWhileAClientStaysConnected)
 {
     const std::string name = UniqueIpcName("testserver");
-    TestServerProcess server({"--listen", "ipc://" + name}, false);
+    TestProgramProcess server(KIV_REMOTING_TEST_SERVER, {"--listen", "ipc://" + name});
     ASSERT_TRUE(server.WaitForReady());
     RemotingClient client;
     ASSERT_TRUE(client.TryConnect(Url(name)));
@@ -489,10 +273,11 @@ TEST_F(RemotingTestServerSystemTest, BadArgumentsEndWithCode2AndSayWhy)
         {{"--listen", "ipc://a", "--identity-store", missing}, "the store directory '" + missing + "' does not exist"},
         {{"--listen", "ipc://a", "--log-file", "x", "--log-file", "y"}, "option --log-file is given twice"},
     };
+    const std::string errorsPath = (this->folder / "server.err").string();
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::PrintToString(c.arguments));
-        TestServerProcess process(c.arguments, true);
+        TestProgramProcess process(KIV_REMOTING_TEST_SERVER, c.arguments, errorsPath);
         EXPECT_EQ(process.WaitForExit(), "exit 2");
         EXPECT_EQ(process.GetErrors().rfind("RemotingTestServer: ", 0), 0u) << process.GetErrors();
         EXPECT_NE(process.GetErrors().find(c.message), std::string::npos) << process.GetErrors();
@@ -506,8 +291,9 @@ TEST_F(RemotingTestServerSystemTest, ListenerThatCannotStartEndsWithCode1BeforeR
     PortBlocker taken;
     ASSERT_NE(taken.port, 0);
     const std::string name = UniqueIpcName("testserver");
-    TestServerProcess process(
-        {"--listen", "ipc://" + name, "--listen", "tcp://127.0.0.1:" + std::to_string(taken.port)}, true);
+    TestProgramProcess process(KIV_REMOTING_TEST_SERVER,
+        {"--listen", "ipc://" + name, "--listen", "tcp://127.0.0.1:" + std::to_string(taken.port)},
+        (this->folder / "server.err").string());
     EXPECT_FALSE(process.WaitForReady());
     EXPECT_EQ(process.WaitForExit(), "exit 1");
     EXPECT_NE(process.GetErrors().find("RemotingTestServer: not every listener could start"), std::string::npos)
@@ -538,20 +324,27 @@ protected:
         TlsTest::TearDown();
     }
 
+    // The server on a tls listener of a free port, presenting the identity
+    // "server" and trusting "roots".
+    std::unique_ptr<TestProgramProcess> StartTlsServer(std::int32_t& port)
+    {
+        const std::string identity = (this->identities / "server").string();
+        const std::string trust = (this->trusts / "roots").string();
+        return StartServer(
+            [&](std::int32_t p) {
+                return std::vector<std::string>{"--listen", "tls://127.0.0.1:" + std::to_string(p),
+                    "--identity-store", identity, "--trust-store", trust};
+            },
+            port);
+    }
+
     std::string savedTrustStore;
 };
 
 TEST_F(RemotingTestServerTlsSystemTest, ServesTheTestServicesOverTlsAndEndsOnSigterm)
 {
-    const std::string identity = (this->identities / "server").string();
-    const std::string trust = (this->trusts / "roots").string();
     std::int32_t port = 0;
-    auto server = StartServer(
-        [&](std::int32_t p) {
-            return std::vector<std::string>{"--listen", "tls://127.0.0.1:" + std::to_string(p), "--identity-store",
-                identity, "--trust-store", trust};
-        },
-        port);
+    auto server = StartTlsServer(port);
     ASSERT_NE(server, nullptr);
     ExerciseServer(Url("127.0.0.1", port, "tls"), "<tls>");
     EXPECT_EQ(server->Terminate(), "exit 0");
@@ -563,15 +356,8 @@ TEST_F(RemotingTestServerTlsSystemTest, ServesTheTestServicesOverTlsAndEndsOnSig
 // client, which trusts it, is served in full.
 TEST_F(RemotingTestServerTlsSystemTest, ClientThatDoesNotTrustTheServerFailsAndTheServerServesTheNext)
 {
-    const std::string identity = (this->identities / "server").string();
-    const std::string trust = (this->trusts / "roots").string();
     std::int32_t port = 0;
-    auto server = StartServer(
-        [&](std::int32_t p) {
-            return std::vector<std::string>{"--listen", "tls://127.0.0.1:" + std::to_string(p), "--identity-store",
-                identity, "--trust-store", trust};
-        },
-        port);
+    auto server = StartTlsServer(port);
     ASSERT_NE(server, nullptr);
     const Url url("127.0.0.1", port, "tls");
     // An unrelated root; a store that trusts nothing.
@@ -594,9 +380,9 @@ TEST_F(RemotingTestServerTlsSystemTest, IdentityStoreWithoutIdentityEndsWithCode
 {
     const std::filesystem::path empty = this->identities / "empty";
     std::filesystem::create_directories(empty);
-    TestServerProcess process({"--listen", "tls://127.0.0.1:" + std::to_string(FreeTcpPort()), "--identity-store",
-                                  empty.string()},
-        true);
+    TestProgramProcess process(KIV_REMOTING_TEST_SERVER,
+        {"--listen", "tls://127.0.0.1:" + std::to_string(FreeTcpPort()), "--identity-store", empty.string()},
+        (this->folder / "server.err").string());
     EXPECT_FALSE(process.WaitForReady());
     EXPECT_EQ(process.WaitForExit(), "exit 1");
     EXPECT_NE(process.GetErrors().find("RemotingTestServer: not every listener could start"), std::string::npos)

@@ -25,12 +25,12 @@
 #include "CommonRemoting/TcpSettings.hpp"
 #include "CommonRemoting/Tests/RemotingTestServer/RemotingTestServerOptions.hpp"
 #include "Kiv/AppDomain.hpp"
-#include "Kiv/Exception.hpp"
 #include "Kiv/Singleton.hpp"
 #include "Kiv/System/Commons/Diagnostics/Logging/LogLevel.hpp"
 #include "Kiv/System/Commons/Diagnostics/Logging/LogManager.hpp"
 #include "Kiv/System/Commons/Security/IdentityStoreProvider.hpp"
 #include "Kiv/System/Commons/Security/TrustStoreProvider.hpp"
+#include "Kiv/System/Commons/Tests/TestProgramMain.hpp"
 #include "Kiv/System/Ve/Internal/ServiceFactory.hpp"
 
 #include <log4cplus/consoleappender.h>
@@ -38,14 +38,9 @@
 #include <log4cplus/logger.h>
 #include <log4cplus/loglevel.h>
 
-#include <pthread.h>
 #include <signal.h>
-#include <sys/prctl.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <exception>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -55,10 +50,10 @@ namespace
 using CommonRemoting::Tests::RemotingTestServerOptions;
 using Kiv::System::Commons::Diagnostics::Logging::LogLevel;
 using Kiv::System::Commons::Diagnostics::Logging::LogManager;
+using Kiv::System::Commons::Tests::TestProgramFailed;
+using Kiv::System::Commons::Tests::TestProgramStopped;
+using Kiv::System::Commons::Tests::WaitForStopSignal;
 
-constexpr int ExitStopped = 0;
-constexpr int ExitFailed = 1;
-constexpr int ExitBadArguments = 2;
 constexpr std::int32_t Backlog = 5;
 
 // What every process sets up before it serves, torn down in reverse order on
@@ -179,25 +174,6 @@ std::shared_ptr<CommonRemoting::IRemoteListener> MakeListener(const RemotingTest
         settings, server.GetSettings(), ChannelInfo(ChannelKind::Tcp, listen.text, encrypted, false, 0), &server);
 }
 
-// Until SIGTERM or SIGINT arrives; both are blocked in every thread.
-void WaitForStop(const sigset_t& stopSignals)
-{
-    for (;;)
-    {
-        int signal = 0;
-        const int result = ::sigwait(&stopSignals, &signal);
-        if (result == 0)
-        {
-            return;
-        }
-        if (result != EINTR)
-        {
-            std::fprintf(stderr, "RemotingTestServer: sigwait failed: %s\n", std::strerror(result));
-            return;
-        }
-    }
-}
-
 int Serve(const RemotingTestServerOptions& options, const sigset_t& stopSignals)
 {
     using namespace CommonRemoting;
@@ -208,7 +184,7 @@ int Serve(const RemotingTestServerOptions& options, const sigset_t& stopSignals)
     if (!server.Setup(ServerSettings(), nullptr))
     {
         std::fprintf(stderr, "RemotingTestServer: the server could not be set up\n");
-        return ExitFailed;
+        return TestProgramFailed;
     }
     RemotingServiceBroker* broker = server.GetServiceBroker();
     auto* testProvider = new CTestServiceProvider();
@@ -216,7 +192,7 @@ int Serve(const RemotingTestServerOptions& options, const sigset_t& stopSignals)
     {
         delete testProvider;
         std::fprintf(stderr, "RemotingTestServer: the test provider could not be registered\n");
-        return ExitFailed;
+        return TestProgramFailed;
     }
     auto* demoProvider = new RemotingServiceProvider("Demo", true, 0);
     demoProvider->AddServiceFactory(IDemoService::ServiceName, &demoFactory);
@@ -224,7 +200,7 @@ int Serve(const RemotingTestServerOptions& options, const sigset_t& stopSignals)
     {
         delete demoProvider;
         std::fprintf(stderr, "RemotingTestServer: the demo provider could not be registered\n");
-        return ExitFailed;
+        return TestProgramFailed;
     }
     for (const RemotingTestServerOptions::Listen& listen : options.listens)
     {
@@ -234,61 +210,22 @@ int Serve(const RemotingTestServerOptions& options, const sigset_t& stopSignals)
     {
         server.Close();
         std::fprintf(stderr, "RemotingTestServer: not every listener could start (the log says which)\n");
-        return ExitFailed;
+        return TestProgramFailed;
     }
     if (std::fputs("ready\n", stdout) < 0 || std::fflush(stdout) != 0)
     {
         server.Close();
         std::fprintf(stderr, "RemotingTestServer: could not write to standard output\n");
-        return ExitFailed;
+        return TestProgramFailed;
     }
-    WaitForStop(stopSignals);
+    WaitForStopSignal("RemotingTestServer", stopSignals);
     server.Stop();
     server.Close();
-    return ExitStopped;
+    return TestProgramStopped;
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
-    // Blocked before any thread exists, so every thread inherits the mask and
-    // the signals reach only the sigwait of the main thread: no handler runs.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGTERM);
-    sigaddset(&stopSignals, SIGINT);
-    const int masked = ::pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-    if (masked != 0)
-    {
-        std::fprintf(stderr, "RemotingTestServer: could not block the stop signals: %s\n", std::strerror(masked));
-        return ExitFailed;
-    }
-    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-
-    RemotingTestServerOptions options;
-    std::string error;
-    if (!RemotingTestServerOptions::Parse(argc, argv, options, error))
-    {
-        std::fprintf(stderr, "RemotingTestServer: %s\n%s", error.c_str(), RemotingTestServerOptions::Usage());
-        return ExitBadArguments;
-    }
-    try
-    {
-        const int code = Serve(options, stopSignals);
-        std::fflush(stdout);
-        return code;
-    }
-    catch (const Kiv::Exception& exception)
-    {
-        std::fprintf(stderr, "RemotingTestServer: %s\n", exception.GetMessage().c_str());
-    }
-    catch (const std::exception& exception)
-    {
-        std::fprintf(stderr, "RemotingTestServer: %s\n", exception.what());
-    }
-    catch (...)
-    {
-        std::fprintf(stderr, "RemotingTestServer: unknown exception\n");
-    }
-    return ExitFailed;
+    return Kiv::System::Commons::Tests::RunTestProgram<RemotingTestServerOptions>("RemotingTestServer", argc, argv, Serve);
 }

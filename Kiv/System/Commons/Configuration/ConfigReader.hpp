@@ -77,6 +77,19 @@ public:
         }
     }
 
+    // For an element that has no children: each child it holds is reported
+    // like an unknown element and skipped.
+    static void ReportChildren(Xml::XmlReader& reader, Xml::XmlSerializationContext& context)
+    {
+        String name;
+        while (reader.TryReadStartElement(name, true))
+        {
+            context.InvalidXmlElementOccurs(reader, name.CStr());
+            reader.SkipElementContent();
+            reader.ReadEndElement();
+        }
+    }
+
 protected:
     ConfigReader() = default;
     ConfigReader(const ConfigReader&) = default;

@@ -6,7 +6,7 @@
 // Bad input must end in an abort of the connection or an exception of the
 // system's family, never in a crash, a hang or an unbounded allocation.
 #include "CommonRemoting/RemotingContext.hpp"
-#include "CommonRemoting/Tests/MemoryTransportStream.hpp"
+#include "CommonRemoting/Tests/FuzzRemotingInput.hpp"
 #include "Kiv/Exception.hpp"
 #include "Kiv/System/Nm/GenericPayload.hpp"
 #include "Kiv/System/Nm/LongStringPayloadField.hpp"
@@ -17,7 +17,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
-#include <vector>
 
 using namespace Kiv::System::Nm;
 
@@ -44,15 +43,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         return 0;
     }
-    const std::uint8_t mode = data[0];
-    CommonRemoting::Tests::MemoryTransportStream stream(std::vector<std::uint8_t>(data + 1, data + size));
-    CommonRemoting::RemotingContext context(&stream, &stream, (mode & 1) != 0);
-    context.header.versionAndFlags = static_cast<std::uint16_t>(((mode >> 1) & 3) + 1);
+    CommonRemoting::Tests::FuzzRemotingInput input(data, size);
+    CommonRemoting::RemotingContext& context = input.context;
     Kiv::System::Rsc::Services::RscReader reader(context.reader);
     try
     {
         context.Run([&] {
-            if ((mode & 8) != 0)
+            if ((input.mode & 8) != 0)
             {
                 NotificationRegistrationInfo info;
                 info.Deserialize(reader);

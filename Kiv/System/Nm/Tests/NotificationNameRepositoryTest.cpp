@@ -1,6 +1,7 @@
 #include "Kiv/System/Commons/InvalidOperationException.hpp"
 #include "Kiv/System/Commons/Tests/ExceptionCapture.hpp"
 #include "Kiv/System/Nm/Internal/NotificationBroker/NotificationNameRepository.hpp"
+#include "Kiv/System/Nm/Tests/NotificationNameIdTestSupport.hpp"
 #include "Kiv/System/Ve/Tests/VeTestEnvironment.hpp"
 
 #include <gtest/gtest.h>
@@ -18,19 +19,10 @@ namespace Kiv::System::Nm::Internal::NotificationBroker::Tests
 
 using Commons::InvalidOperationException;
 using Commons::Tests::MessageOf;
+using Nm::Tests::RawIds;
 
 namespace
 {
-
-std::vector<std::uint32_t> Raw(const std::vector<NotificationNameId>& ids)
-{
-    std::vector<std::uint32_t> raw;
-    for (NotificationNameId id : ids)
-    {
-        raw.push_back(id.GetValue());
-    }
-    return raw;
-}
 
 NotificationNameId Id(std::uint32_t value)
 {
@@ -67,8 +59,8 @@ TEST_F(NotificationNameRepositoryTest, PrefixesBecomeNodesWithTheirOwnIds)
     EXPECT_EQ(Id(4), names.Add("A.B.D"));
     EXPECT_EQ(Id(2), names.AddOrGetId("A.B"));
     EXPECT_FALSE(names.Contains(Id(5)));
-    EXPECT_EQ((std::vector<std::uint32_t>{1, 2, 4}), Raw(names.GetMatchingIds(Id(4))));
-    EXPECT_EQ((std::vector<std::uint32_t>{1}), Raw(names.GetMatchingIds(Id(1))));
+    EXPECT_EQ((std::vector<std::uint32_t>{1, 2, 4}), RawIds(names.GetMatchingIds(Id(4))));
+    EXPECT_EQ((std::vector<std::uint32_t>{1}), RawIds(names.GetMatchingIds(Id(1))));
     EXPECT_EQ("A.B.D", names.GetFullName(Id(4)));
     EXPECT_TRUE(names.HasChildren(Id(2)));
     EXPECT_FALSE(names.HasChildren(Id(4)));
@@ -110,7 +102,7 @@ TEST_F(NotificationNameRepositoryTest, SplittingAtEverySeparator)
             EXPECT_EQ(Id(static_cast<std::uint32_t>(i + 1)), names.GetId(c.foundUnder[i]));
             EXPECT_EQ(c.fullNames[i], names.GetFullName(Id(static_cast<std::uint32_t>(i + 1))).c_str());
         }
-        EXPECT_EQ(c.matchingIdsOfLast, Raw(names.GetMatchingIds(last)));
+        EXPECT_EQ(c.matchingIdsOfLast, RawIds(names.GetMatchingIds(last)));
         EXPECT_FALSE(names.Contains(Id(static_cast<std::uint32_t>(c.foundUnder.size() + 1))));
     }
 }
@@ -147,7 +139,7 @@ TEST_F(NotificationNameRepositoryTest, FailuresNameTheRepositoryAndChangeNothing
         EXPECT_EQ(message, MessageOf<InvalidOperationException>(call));
     }
     EXPECT_EQ(Id(1), names.AddOrGetId("A"));
-    EXPECT_EQ((std::vector<std::uint32_t>{1, 2, 3}), Raw(names.GetMatchingIds(Id(3))));
+    EXPECT_EQ((std::vector<std::uint32_t>{1, 2, 3}), RawIds(names.GetMatchingIds(Id(3))));
     EXPECT_EQ(Id(4), names.Add("D"));
 }
 
@@ -167,7 +159,7 @@ TEST_F(NotificationNameRepositoryTest, RemovedNamesLeaveTheTreeAndTheirIdsAreNot
 
     EXPECT_EQ(Id(5), names.Add("A.B"));
     EXPECT_EQ(Id(4), names.GetId("A"));
-    EXPECT_EQ((std::vector<std::uint32_t>{4, 5}), Raw(names.GetMatchingIds(Id(5))));
+    EXPECT_EQ((std::vector<std::uint32_t>{4, 5}), RawIds(names.GetMatchingIds(Id(5))));
 }
 
 TEST_F(NotificationNameRepositoryTest, RemovingALeadingSeparatorNameFreesItsString)

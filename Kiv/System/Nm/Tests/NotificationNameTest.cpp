@@ -1,6 +1,7 @@
 #include "Kiv/System/Commons/InvalidOperationException.hpp"
 #include "Kiv/System/Commons/Tests/ExceptionCapture.hpp"
 #include "Kiv/System/Nm/Internal/NotificationBroker/NotificationName.hpp"
+#include "Kiv/System/Nm/Tests/NotificationNameIdTestSupport.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,21 +13,7 @@ namespace Kiv::System::Nm::Internal::NotificationBroker::Tests
 
 using Commons::InvalidOperationException;
 using Commons::Tests::MessageOf;
-
-namespace
-{
-
-std::vector<std::uint32_t> Raw(const std::vector<NotificationNameId>& ids)
-{
-    std::vector<std::uint32_t> raw;
-    for (NotificationNameId id : ids)
-    {
-        raw.push_back(id.GetValue());
-    }
-    return raw;
-}
-
-} // namespace
+using Nm::Tests::RawIds;
 
 TEST(NotificationNameTest, ChildEntersParentAndNamesJoinWithTheSeparator)
 {
@@ -37,8 +24,8 @@ TEST(NotificationNameTest, ChildEntersParentAndNamesJoinWithTheSeparator)
     EXPECT_EQ(".", NotificationName::GetSeparator());
     EXPECT_EQ("Kiv.Plc.StateChanged", leaf.GetFullName());
     EXPECT_EQ("Kiv", top.GetFullName());
-    EXPECT_EQ((std::vector<std::uint32_t>{1, 2, 5}), Raw(leaf.GetAllIds()));
-    EXPECT_EQ((std::vector<std::uint32_t>{1}), Raw(top.GetAllIds()));
+    EXPECT_EQ((std::vector<std::uint32_t>{1, 2, 5}), RawIds(leaf.GetAllIds()));
+    EXPECT_EQ((std::vector<std::uint32_t>{1}), RawIds(top.GetAllIds()));
     EXPECT_TRUE(top.HasChildren());
     EXPECT_FALSE(leaf.HasChildren());
     EXPECT_EQ(&middle, &leaf.GetParent());

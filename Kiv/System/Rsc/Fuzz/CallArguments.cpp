@@ -7,7 +7,7 @@
 // system's family, never in a crash, a hang or an unbounded allocation.
 #include "CommonRemoting/RemotingAbort.hpp"
 #include "CommonRemoting/RemotingContext.hpp"
-#include "CommonRemoting/Tests/MemoryTransportStream.hpp"
+#include "CommonRemoting/Tests/FuzzRemotingInput.hpp"
 #include "Kiv/Exception.hpp"
 #include "Kiv/System/Commons/Io/MemoryStream.hpp"
 #include "Kiv/System/Rsc/Services/RscArrayReader.hpp"
@@ -136,11 +136,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         return 0;
     }
-    const std::uint8_t mode = data[0];
-    CommonRemoting::Tests::MemoryTransportStream stream(std::vector<std::uint8_t>(data + 1, data + size));
-    CommonRemoting::RemotingContext context(&stream, &stream, (mode & 1) != 0);
-    context.header.versionAndFlags = static_cast<std::uint16_t>(((mode >> 1) & 3) + 1);
-    const bool client = (mode & 8) != 0;
+    CommonRemoting::Tests::FuzzRemotingInput input(data, size);
+    CommonRemoting::RemotingContext& context = input.context;
+    const bool client = (input.mode & 8) != 0;
     context.SetClientSide(client);
     RscReader reader(context.reader, client ? ClientCall() : nullptr);
     for (int argument = 0; argument < 64; ++argument)

@@ -179,6 +179,34 @@ void RscServiceManager::RegisterServiceAtBroker(const char* serviceProviderName,
     }
 }
 
+template <typename Factory>
+void RscServiceManager::PublishInTable(ServiceTable<Factory>& table, const char* serviceProviderName,
+    const char* serviceName, Factory& factory)
+{
+    CheckNameLength("serviceProviderName", serviceProviderName, MaxServiceProviderNameLength);
+    CheckNameLength("serviceName", serviceName, MaxServiceNameLength);
+
+    std::lock_guard publishing(this->publishMutex);
+    const char* storedProvider = nullptr;
+    const char* storedService = nullptr;
+    {
+        std::unique_lock lock(this->tablesLock);
+        auto provider = table.find(serviceProviderName);
+        if (provider == table.end())
+        {
+            provider = table.emplace(String(serviceProviderName), ServiceMap<Factory>()).first;
+        }
+        if (provider->second.find(serviceName) != provider->second.end())
+        {
+            throw ArgumentException("Service '{0}' was registered yet", serviceName);
+        }
+        auto service = provider->second.emplace(String(serviceName), &factory).first;
+        storedProvider = provider->first.c_str();
+        storedService = service->first.c_str();
+    }
+    this->RegisterService(storedProvider, storedService, &factory);
+}
+
 void RscServiceManager::PublishService(const char* serviceProviderName, const char* serviceName,
     IRscServiceFactory& factory)
 {
@@ -190,28 +218,7 @@ void RscServiceManager::PublishService(const char* serviceProviderName, const ch
     {
         throw ArgumentNullException(ArgumentNullException::defaultMessage, "serviceName");
     }
-    CheckNameLength("serviceProviderName", serviceProviderName, MaxServiceProviderNameLength);
-    CheckNameLength("serviceName", serviceName, MaxServiceNameLength);
-
-    std::lock_guard publishing(this->publishMutex);
-    const char* storedProvider = nullptr;
-    const char* storedService = nullptr;
-    {
-        std::unique_lock lock(this->tablesLock);
-        auto provider = this->rscServices.find(serviceProviderName);
-        if (provider == this->rscServices.end())
-        {
-            provider = this->rscServices.emplace(String(serviceProviderName), RscServiceMap()).first;
-        }
-        if (provider->second.find(serviceName) != provider->second.end())
-        {
-            throw ArgumentException("Service '{0}' was registered yet", serviceName);
-        }
-        auto service = provider->second.emplace(String(serviceName), &factory).first;
-        storedProvider = provider->first.c_str();
-        storedService = service->first.c_str();
-    }
-    this->RegisterService(storedProvider, storedService, &factory);
+    this->PublishInTable(this->rscServices, serviceProviderName, serviceName, factory);
 }
 
 void RscServiceManager::PublishRemotingService(const char* serviceProviderName, const char* serviceName,
@@ -227,28 +234,7 @@ void RscServiceManager::PublishRemotingService(const char* serviceProviderName, 
     {
         throw ArgumentNullException(ArgumentNullException::defaultMessage, "serviceName");
     }
-    CheckNameLength("serviceProviderName", serviceProviderName, MaxServiceProviderNameLength);
-    CheckNameLength("serviceName", serviceName, MaxServiceNameLength);
-
-    std::lock_guard publishing(this->publishMutex);
-    const char* storedProvider = nullptr;
-    const char* storedService = nullptr;
-    {
-        std::unique_lock lock(this->tablesLock);
-        auto provider = this->remotingServices.find(serviceProviderName);
-        if (provider == this->remotingServices.end())
-        {
-            provider = this->remotingServices.emplace(String(serviceProviderName), RemotingServiceMap()).first;
-        }
-        if (provider->second.find(serviceName) != provider->second.end())
-        {
-            throw ArgumentException("Service '{0}' was registered yet", serviceName);
-        }
-        auto service = provider->second.emplace(String(serviceName), &factory).first;
-        storedProvider = provider->first.c_str();
-        storedService = service->first.c_str();
-    }
-    this->RegisterService(storedProvider, storedService, &factory);
+    this->PublishInTable(this->remotingServices, serviceProviderName, serviceName, factory);
 }
 
 void RscServiceManager::PublishComponentService(const char* serviceProviderName, const char* serviceName,
@@ -361,28 +347,31 @@ void RscServiceManager::RegisterServiceCallback(void* context, const char* servi
     manager->RegisterServiceAtBroker(serviceProviderName, serviceName);
 }
 
-IRscService* RscServiceManager::GetLocalRscService(const char* serviceProviderName, const char* serviceName)
+template <typename Factory>
+Factory* RscServiceManager::FindInTable(
+    const ServiceTable<Factory>& table, const char* serviceProviderName, const char* serviceName) const
 {
     if (serviceProviderName == nullptr || serviceName == nullptr)
     {
         return nullptr;
     }
-    IRscServiceFactory* factory = nullptr;
+    std::shared_lock lock(this->tablesLock);
+    auto provider = table.find(serviceProviderName);
+    if (provider == table.end())
     {
-        std::shared_lock lock(this->tablesLock);
-        auto provider = this->rscServices.find(serviceProviderName);
-        if (provider == this->rscServices.end())
-        {
-            return nullptr;
-        }
-        auto service = provider->second.find(serviceName);
-        if (service == provider->second.end())
-        {
-            return nullptr;
-        }
-        factory = service->second;
+        return nullptr;
     }
-    // Factories are never removed: the pointer stays valid without the lock.
+    auto service = provider->second.find(serviceName);
+    return service != provider->second.end() ? service->second : nullptr;
+}
+
+IRscService* RscServiceManager::GetLocalRscService(const char* serviceProviderName, const char* serviceName)
+{
+    IRscServiceFactory* factory = this->FindInTable(this->rscServices, serviceProviderName, serviceName);
+    if (factory == nullptr)
+    {
+        return nullptr;
+    }
     LogFormat(log, LogLevel::Debug, "Create local service '{0}:{1}'", serviceProviderName, serviceName);
     IRscAuthorizator* authorizator = factory->IsAuthorizationRequired() ? this->authorizator.load() : nullptr;
     return factory->CreateServiceImpl(serviceProviderName, authorizator);
@@ -391,24 +380,11 @@ IRscService* RscServiceManager::GetLocalRscService(const char* serviceProviderNa
 CommonRemoting::IService* RscServiceManager::GetLocalRemotingService(const char* serviceProviderName,
     const char* serviceName)
 {
-    if (serviceProviderName == nullptr || serviceName == nullptr)
+    CommonRemoting::IServiceFactory* factory =
+        this->FindInTable(this->remotingServices, serviceProviderName, serviceName);
+    if (factory == nullptr)
     {
         return nullptr;
-    }
-    CommonRemoting::IServiceFactory* factory = nullptr;
-    {
-        std::shared_lock lock(this->tablesLock);
-        auto provider = this->remotingServices.find(serviceProviderName);
-        if (provider == this->remotingServices.end())
-        {
-            return nullptr;
-        }
-        auto service = provider->second.find(serviceName);
-        if (service == provider->second.end())
-        {
-            return nullptr;
-        }
-        factory = service->second;
     }
     LogFormat(log, LogLevel::Debug, "Create local service '{0}:{1}'", serviceProviderName, serviceName);
     return factory->CreateServiceImpl();

@@ -152,9 +152,25 @@ public:
 
 private:
     // Byte-wise order; found by a plain text without a copy of it.
-    using RscServiceMap = std::map<String, Services::IRscServiceFactory*, std::less<>>;
-    using RemotingServiceMap = std::map<String, CommonRemoting::IServiceFactory*, std::less<>>;
+    template <typename Factory>
+    using ServiceMap = std::map<String, Factory*, std::less<>>;
+    // Provider name -> its services. Node-based: the stored names keep their address.
+    template <typename Factory>
+    using ServiceTable = std::map<String, ServiceMap<Factory>, std::less<>>;
 
+    // The publishing both publish operations share once their names are
+    // checked for presence: the lengths checked, the service entered in the
+    // table (ArgumentException when the provider has it yet) and registered
+    // under the names stored there.
+    template <typename Factory>
+    void PublishInTable(ServiceTable<Factory>& table, const char* serviceProviderName, const char* serviceName,
+        Factory& factory);
+    // The factory the table holds for the names; null when it holds none or a
+    // name is null. Factories are never removed: the pointer stays valid
+    // without the lock.
+    template <typename Factory>
+    Factory* FindInTable(
+        const ServiceTable<Factory>& table, const char* serviceProviderName, const char* serviceName) const;
     // Throws ArgumentException for a name of more than 127 characters.
     static void CheckNameLength(const char* parameterName, const char* name, std::int32_t maxLength);
     static bool IsEmpty(const char* name, std::int32_t maxLength);
@@ -181,12 +197,12 @@ private:
 
     // Guarded by connectionsMutex.
     std::map<String, std::shared_ptr<CommonRemoting::RemotingClient>, std::less<>> remotingConnections;
-    // Guarded by tablesLock. Node-based: the stored names keep their address.
-    std::map<String, RemotingServiceMap, std::less<>> remotingServices;
+    // Guarded by tablesLock.
+    ServiceTable<CommonRemoting::IServiceFactory> remotingServices;
     // Guarded by publishMutex.
     std::vector<std::shared_ptr<Services::IRscServiceFactory>> ownedFactories;
     // Guarded by tablesLock.
-    std::map<String, RscServiceMap, std::less<>> rscServices;
+    ServiceTable<Services::IRscServiceFactory> rscServices;
     // Guarded by publishMutex; not owned (the transport's service broker owns them).
     std::vector<Remoting::RscServiceProviderAdapter*> providerAdapters;
     // Guarded by connectionsMutex. Each shares the client of its application

@@ -4,6 +4,7 @@
 // test process is a child process B of the same system with an RSC manager
 // of its own.
 #include "Kiv/System/Commons/Tests/ExceptionCapture.hpp"
+#include "Kiv/System/Commons/Tests/TestProgramProcess.hpp"
 #include "Kiv/System/Rsc/Internal/RscServiceManager.hpp"
 #include "Kiv/System/Rsc/RscManager.hpp"
 #include "Kiv/System/Rsc/ServiceManager.hpp"
@@ -15,7 +16,6 @@
 #include "Kiv/System/Rsc/Tests/RscManagerTestSupport.hpp"
 #include "Kiv/System/Rsc/Tests/RscTestProcess/RscTestPeerServiceProxy.hpp"
 #include "Kiv/System/Rsc/Tests/RscTestProcess/RscTestPeerServiceProxyFactory.hpp"
-#include "Kiv/System/Rsc/Tests/RscTestProcess/RscTestProcessRunner.hpp"
 #include "Kiv/System/Rsc/Tests/RscTestProcess/RscTestServiceProxy.hpp"
 #include "Kiv/System/Rsc/Tests/RscTestProcess/RscTestServiceProxyFactory.hpp"
 
@@ -33,6 +33,7 @@ using namespace Kiv::System::Rsc;
 using namespace Kiv::System::Rsc::Tests;
 using namespace Kiv::System::Rsc::Tests::RscTestProcess;
 using Kiv::String;
+using Kiv::System::Commons::Tests::TestProgramProcess;
 using Kiv::System::Rsc::Services::RscErrors;
 using Kiv::System::Rsc::Services::RscException;
 
@@ -68,7 +69,7 @@ protected:
     {
         RscManagerTestBase::SetUp();
         this->mainName = UniqueRscName("a");
-        this->processA = std::make_unique<RscTestProcessRunner>(KIV_RSC_TEST_PROCESS,
+        this->processA = std::make_unique<TestProgramProcess>(KIV_RSC_TEST_PROCESS,
             std::vector<std::string>{"--name", this->mainName, "--main", "--port", "0", "--settings",
                 this->settingsPath.GetStdString(), "--publish", "--check-local"},
             (this->folder / "a.stderr").string());
@@ -117,7 +118,7 @@ protected:
     }
 
     std::string mainName;
-    std::unique_ptr<RscTestProcessRunner> processA;
+    std::unique_ptr<TestProgramProcess> processA;
 };
 
 } // namespace

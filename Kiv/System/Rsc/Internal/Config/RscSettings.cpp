@@ -19,18 +19,6 @@ namespace
 constexpr std::int32_t NoTimeout = -1;
 constexpr std::int32_t HighestPort = 65535;
 
-// Reports every child of an element that has none and skips it.
-void ReportChildren(XmlReader& reader, XmlSerializationContext& context)
-{
-    String name;
-    while (reader.TryReadStartElement(name, true))
-    {
-        context.InvalidXmlElementOccurs(reader, name.CStr());
-        reader.SkipElementContent();
-        reader.ReadEndElement();
-    }
-}
-
 } // namespace
 
 RscSettings::RscSettings()
@@ -50,39 +38,23 @@ void RscSettings::EnableDebugMode()
 
 void RscSettings::ReadXml(XmlReader& reader, XmlSerializationContext& context)
 {
-    String name;
-    while (reader.TryReadStartElement(name, true))
-    {
-        if (name == "ClientSettings")
+    ReadMaxElements(*this,
         {
-            this->ReadClientSettings(reader);
-            ReportChildren(reader, context);
-        }
-        else if (name == "IpcServerSettings")
-        {
-            this->ReadIpcServerSettings(reader, context);
-        }
-        else if (name == "IpcBrokerSettings")
-        {
-            this->ReadIpcBrokerSettings(reader);
-            ReportChildren(reader, context);
-        }
-        else
-        {
-            context.InvalidXmlElementOccurs(reader, name.CStr());
-            reader.SkipElementContent();
-        }
-        reader.ReadEndElement();
-    }
+            {"ClientSettings", 0, &RscSettings::ReadClientSettings},
+            {"IpcServerSettings", 0, &RscSettings::ReadIpcServerSettings},
+            {"IpcBrokerSettings", 0, &RscSettings::ReadIpcBrokerSettings},
+        },
+        MaxElements, reader, context);
 }
 
 void RscSettings::WriteXml(XmlWriter&, XmlSerializationContext&)
 {
 }
 
-void RscSettings::ReadClientSettings(XmlReader& reader)
+void RscSettings::ReadClientSettings(XmlReader& reader, XmlSerializationContext& context)
 {
     reader.TryGetAttributeValue("connectTimeout", CommonRemoting::RemotingSettings::clientSettings.connectTimeout);
+    ReportChildren(reader, context);
 }
 
 void RscSettings::ReadIpcServerSettings(XmlReader& reader, XmlSerializationContext& context)
@@ -92,43 +64,31 @@ void RscSettings::ReadIpcServerSettings(XmlReader& reader, XmlSerializationConte
     reader.TryGetAttributeValue("maxConnections", this->serverSettings.maxConnections);
     reader.TryGetAttributeValue("threadStackSize", this->serverSettings.threadStackSize);
 
-    String name;
-    while (reader.TryReadStartElement(name, true))
-    {
-        if (name == "StreamSettings")
+    ReadMaxElements(*this,
         {
-            this->ReadStreamSettings(reader);
-            ReportChildren(reader, context);
-        }
-        else if (name == "SecuritySettings")
-        {
-            this->ReadSecuritySettings(reader);
-            ReportChildren(reader, context);
-        }
-        else
-        {
-            context.InvalidXmlElementOccurs(reader, name.CStr());
-            reader.SkipElementContent();
-        }
-        reader.ReadEndElement();
-    }
+            {"StreamSettings", 0, &RscSettings::ReadStreamSettings},
+            {"SecuritySettings", 0, &RscSettings::ReadSecuritySettings},
+        },
+        MaxElements, reader, context);
 }
 
-void RscSettings::ReadStreamSettings(XmlReader& reader)
+void RscSettings::ReadStreamSettings(XmlReader& reader, XmlSerializationContext& context)
 {
     CommonRemoting::StreamSettings& stream = this->serverSettings.streamSettings;
     reader.TryGetAttributeValue("sendTimeout", stream.sendTimeout);
     reader.TryGetAttributeValue("receiveTimeout", stream.receiveTimeout);
     reader.TryGetAttributeValue("readBufferSize", stream.readBufferSize);
     reader.TryGetAttributeValue("writeBufferSize", stream.writeBufferSize);
+    ReportChildren(reader, context);
 }
 
-void RscSettings::ReadSecuritySettings(XmlReader& reader)
+void RscSettings::ReadSecuritySettings(XmlReader& reader, XmlSerializationContext& context)
 {
     this->serverSettings.authorize = reader.GetAttributeValue<bool>("authorize");
+    ReportChildren(reader, context);
 }
 
-void RscSettings::ReadIpcBrokerSettings(XmlReader& reader)
+void RscSettings::ReadIpcBrokerSettings(XmlReader& reader, XmlSerializationContext& context)
 {
     // An empty name or a port the broker cannot listen on would only show
     // later, as a child process that finds no broker.
@@ -151,6 +111,7 @@ void RscSettings::ReadIpcBrokerSettings(XmlReader& reader)
         }
         this->brokerTcpPort = port;
     }
+    ReportChildren(reader, context);
 }
 
 } // namespace Kiv::System::Rsc::Internal::Config

@@ -3,6 +3,7 @@
 #include "CommonRemoting/IpcSettings.hpp"
 #include "CommonRemoting/RemotingSettings.hpp"
 #include "CommonRemoting/ServerSettings.hpp"
+#include "Kiv/System/Commons/Configuration/ConfigReader.hpp"
 #include "Kiv/System/Commons/Xml/IXmlSerializable.hpp"
 
 #include <cstdint>
@@ -37,7 +38,8 @@ namespace Kiv::System::Rsc::Internal::Config
 // refused like any text that does not convert, never wrapped around.
 //
 // Filled on the set-up thread before the server starts, then only read.
-class RscSettings : public Kiv::System::Commons::Xml::IXmlSerializable
+class RscSettings : public Kiv::System::Commons::Xml::IXmlSerializable,
+                    public Kiv::System::Commons::Configuration::ConfigReader<RscSettings>
 {
 public:
     static constexpr const char* DefaultBrokerIpcAddress = "*";
@@ -70,12 +72,16 @@ public:
     std::int32_t GetBrokerTcpPort() const noexcept { return this->brokerTcpPort; }
 
 private:
-    void ReadClientSettings(Kiv::System::Commons::Xml::XmlReader& reader);
+    void ReadClientSettings(Kiv::System::Commons::Xml::XmlReader& reader,
+        Kiv::System::Commons::Xml::XmlSerializationContext& context);
     void ReadIpcServerSettings(Kiv::System::Commons::Xml::XmlReader& reader,
         Kiv::System::Commons::Xml::XmlSerializationContext& context);
-    void ReadStreamSettings(Kiv::System::Commons::Xml::XmlReader& reader);
-    void ReadSecuritySettings(Kiv::System::Commons::Xml::XmlReader& reader);
-    void ReadIpcBrokerSettings(Kiv::System::Commons::Xml::XmlReader& reader);
+    void ReadStreamSettings(Kiv::System::Commons::Xml::XmlReader& reader,
+        Kiv::System::Commons::Xml::XmlSerializationContext& context);
+    void ReadSecuritySettings(Kiv::System::Commons::Xml::XmlReader& reader,
+        Kiv::System::Commons::Xml::XmlSerializationContext& context);
+    void ReadIpcBrokerSettings(Kiv::System::Commons::Xml::XmlReader& reader,
+        Kiv::System::Commons::Xml::XmlSerializationContext& context);
 
     CommonRemoting::IpcSettings ipcSettings{"", 5, 0};
     // The further field (the gateway's authorizator) is not set by the document.

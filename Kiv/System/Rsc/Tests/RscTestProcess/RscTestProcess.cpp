@@ -9,10 +9,10 @@
 // 2, a failed set-up with 1. It also ends (as on SIGTERM) when the thread that
 // started it ends, so that a test process that dies cannot leave it behind.
 #include "Kiv/AppDomain.hpp"
-#include "Kiv/Exception.hpp"
 #include "Kiv/Singleton.hpp"
 #include "Kiv/System/Commons/Diagnostics/Logging/LogLevel.hpp"
 #include "Kiv/System/Commons/Diagnostics/Logging/LogManager.hpp"
+#include "Kiv/System/Commons/Tests/TestProgramMain.hpp"
 #include "Kiv/System/Rsc/RscManager.hpp"
 #include "Kiv/System/Rsc/ServiceManager.hpp"
 #include "Kiv/System/Rsc/Tests/RscTestProcess/RscTestPeerServiceFactory.hpp"
@@ -30,15 +30,10 @@
 #include <log4cplus/logger.h>
 #include <log4cplus/loglevel.h>
 
-#include <pthread.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <exception>
 #include <memory>
 #include <string>
 
@@ -49,10 +44,9 @@ using Kiv::System::Commons::Diagnostics::Logging::LogManager;
 using Kiv::System::Rsc::RscManager;
 using Kiv::System::Rsc::ServiceManager;
 using namespace Kiv::System::Rsc::Tests::RscTestProcess;
-
-constexpr int ExitStopped = 0;
-constexpr int ExitFailed = 1;
-constexpr int ExitBadArguments = 2;
+using Kiv::System::Commons::Tests::TestProgramFailed;
+using Kiv::System::Commons::Tests::TestProgramStopped;
+using Kiv::System::Commons::Tests::WaitForStopSignal;
 
 // Application domain, service factory and log manager, torn down in reverse
 // order on every way out. Warnings and errors go to standard error; standard
@@ -148,25 +142,6 @@ bool WriteLine(const std::string& line)
     return std::fputs((line + "\n").c_str(), stdout) >= 0 && std::fflush(stdout) == 0;
 }
 
-// Until SIGTERM or SIGINT arrives; both are blocked in every thread.
-void WaitForStop(const sigset_t& stopSignals)
-{
-    for (;;)
-    {
-        int signal = 0;
-        const int result = ::sigwait(&stopSignals, &signal);
-        if (result == 0)
-        {
-            return;
-        }
-        if (result != EINTR)
-        {
-            std::fprintf(stderr, "RscTestProcess: sigwait failed: %s\n", std::strerror(result));
-            return;
-        }
-    }
-}
-
 int Serve(const RscTestProcessOptions& options, const sigset_t& stopSignals)
 {
     ProcessEnvironment environment;
@@ -177,58 +152,19 @@ int Serve(const RscTestProcessOptions& options, const sigset_t& stopSignals)
     }
     if (options.checkLocal && !WriteLine(CheckLocalLookups()))
     {
-        return ExitFailed;
+        return TestProgramFailed;
     }
     if (!WriteLine("ready"))
     {
         std::fprintf(stderr, "RscTestProcess: could not write to standard output\n");
-        return ExitFailed;
+        return TestProgramFailed;
     }
-    WaitForStop(stopSignals);
-    return ExitStopped;
+    WaitForStopSignal("RscTestProcess", stopSignals);
+    return TestProgramStopped;
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
-    // Blocked before any thread exists, so every thread inherits the mask and
-    // the signals reach only the sigwait of the main thread: no handler runs.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGTERM);
-    sigaddset(&stopSignals, SIGINT);
-    const int masked = ::pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-    if (masked != 0)
-    {
-        std::fprintf(stderr, "RscTestProcess: could not block the stop signals: %s\n", std::strerror(masked));
-        return ExitFailed;
-    }
-    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-
-    RscTestProcessOptions options;
-    std::string error;
-    if (!RscTestProcessOptions::Parse(argc, argv, options, error))
-    {
-        std::fprintf(stderr, "RscTestProcess: %s\n%s", error.c_str(), RscTestProcessOptions::Usage());
-        return ExitBadArguments;
-    }
-    try
-    {
-        const int code = Serve(options, stopSignals);
-        std::fflush(stdout);
-        return code;
-    }
-    catch (const Kiv::Exception& exception)
-    {
-        std::fprintf(stderr, "RscTestProcess: %s\n", exception.ToString().c_str());
-    }
-    catch (const std::exception& exception)
-    {
-        std::fprintf(stderr, "RscTestProcess: %s\n", exception.what());
-    }
-    catch (...)
-    {
-        std::fprintf(stderr, "RscTestProcess: unknown exception\n");
-    }
-    return ExitFailed;
+    return Kiv::System::Commons::Tests::RunTestProgram<RscTestProcessOptions>("RscTestProcess", argc, argv, Serve);
 }

@@ -9,24 +9,6 @@
 namespace Kiv::System::Commons::Security::Internal::Settings
 {
 
-namespace
-{
-
-// The elements of the store and TPM settings have no children; any that a
-// file holds is reported like every unknown element.
-void ReportChildren(Xml::XmlReader& reader, Xml::XmlSerializationContext& context)
-{
-    String name;
-    while (reader.TryReadStartElement(name, true))
-    {
-        context.InvalidXmlElementOccurs(reader, name.CStr());
-        reader.SkipElementContent();
-        reader.ReadEndElement();
-    }
-}
-
-} // namespace
-
 SecuritySettings SecuritySettings::LoadFromFile(const String& path)
 {
     SecuritySettings settings;

@@ -13,22 +13,24 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
 extern char** environ;
 
-namespace Kiv::System::Rsc::Tests::RscTestProcess
+namespace Kiv::System::Commons::Tests
 {
 
-// The test program RscTestProcess as a child process, started with an
-// argument vector; its standard output comes through a pipe, its standard
-// error goes to a file (nobody has to drain it while the child runs).
-// Whatever way a test leaves, the child is killed and reaped.
-class RscTestProcessRunner
+// A test-only program (one that prints "ready" on a line of its own once it
+// serves and ends on SIGTERM) as a child process, started with an argument
+// vector. Its standard output comes through a pipe; its standard error goes to
+// a file when a path is given (nobody has to drain it while the child runs),
+// else it is the test's own. Whatever way a test leaves, the child is killed
+// and reaped.
+class TestProgramProcess
 {
 public:
     using Clock = std::chrono::steady_clock;
@@ -37,8 +39,8 @@ public:
     static constexpr std::chrono::milliseconds ReadyLimit{60000};
     static constexpr std::chrono::milliseconds ExitLimit{30000};
 
-    RscTestProcessRunner(
-        const std::string& program, const std::vector<std::string>& arguments, const std::string& errorsPath)
+    TestProgramProcess(const std::string& program, const std::vector<std::string>& arguments,
+        const std::string& errorsPath = {})
         : errorsPath(errorsPath)
     {
         int out[2] = {-1, -1};
@@ -59,8 +61,11 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addopen(
-            &actions, STDERR_FILENO, this->errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (!this->errorsPath.empty())
+        {
+            posix_spawn_file_actions_addopen(
+                &actions, STDERR_FILENO, this->errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        }
         const int spawned = ::posix_spawn(&this->pid, argv[0], &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         CloseAll({out[1]});
@@ -72,7 +77,7 @@ public:
         }
     }
 
-    ~RscTestProcessRunner()
+    ~TestProgramProcess()
     {
         if (this->pid > 0)
         {
@@ -85,8 +90,8 @@ public:
         CloseAll({this->output});
     }
 
-    RscTestProcessRunner(const RscTestProcessRunner&) = delete;
-    RscTestProcessRunner& operator=(const RscTestProcessRunner&) = delete;
+    TestProgramProcess(const TestProgramProcess&) = delete;
+    TestProgramProcess& operator=(const TestProgramProcess&) = delete;
 
     // Until a line "ready" came; false when the output ended or the limit
     // passed. The lines before it stay in GetOutput.
@@ -121,6 +126,7 @@ public:
         return WaitForExit(limit);
     }
 
+    // Waits for the end without a signal; the same answers as Terminate.
     std::string WaitForExit(std::chrono::milliseconds limit = ExitLimit)
     {
         if (this->pid <= 0)
@@ -153,9 +159,13 @@ public:
     pid_t GetPid() const noexcept { return this->pid; }
     // Standard output without the "ready" line (all of it once the child ended).
     const std::string& GetOutput() const noexcept { return this->stdoutText; }
-    // What the child wrote to its standard error so far.
+    // What the child wrote to the errors file so far; empty without one.
     std::string GetErrors() const
     {
+        if (this->errorsPath.empty())
+        {
+            return {};
+        }
         std::ifstream in(this->errorsPath, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
@@ -231,4 +241,4 @@ private:
     std::string stdoutText;
 };
 
-} // namespace Kiv::System::Rsc::Tests::RscTestProcess
+} // namespace Kiv::System::Commons::Tests
