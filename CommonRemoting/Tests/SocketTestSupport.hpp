@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CommonRemoting/RemotingSocketBase.hpp"
+#include "CommonRemoting/Tests/LoopbackPort.hpp"
 #include "CommonRemoting/Url.hpp"
 
 #include <gtest/gtest.h>
@@ -18,18 +19,12 @@ namespace CommonRemoting::Tests
 // A loopback TCP port that nobody listened on a moment ago (the kernel chose it).
 inline int FreeLoopbackPort()
 {
-    int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (probe < 0 || ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+    const int port = TryFreeLoopbackPort();
+    if (port == 0)
     {
         ADD_FAILURE() << "no free loopback port";
     }
-    ::close(probe);
-    return ntohs(address.sin_port);
+    return port;
 }
 
 // A connected pair of transport sockets of one kind: the client, the

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "Kiv/System/Commons/Tests/TestProgramSpawn.hpp"
+
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,8 +18,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace Kiv::System::Commons::Tests
 {
@@ -43,38 +41,13 @@ public:
         const std::string& errorsPath = {})
         : errorsPath(errorsPath)
     {
-        int out[2] = {-1, -1};
-        if (::pipe2(out, O_CLOEXEC) != 0)
+        SpawnedTestProgram spawned = SpawnTestProgram(program, arguments, this->errorsPath);
+        if (!spawned.error.empty())
         {
-            ADD_FAILURE() << "pipe2: " << std::strerror(errno);
-            return;
+            ADD_FAILURE() << spawned.error;
         }
-        std::vector<std::string> all{program};
-        all.insert(all.end(), arguments.begin(), arguments.end());
-        std::vector<char*> argv;
-        for (std::string& argument : all)
-        {
-            argv.push_back(argument.data());
-        }
-        argv.push_back(nullptr);
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        if (!this->errorsPath.empty())
-        {
-            posix_spawn_file_actions_addopen(
-                &actions, STDERR_FILENO, this->errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        }
-        const int spawned = ::posix_spawn(&this->pid, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        CloseAll({out[1]});
-        this->output = out[0];
-        if (spawned != 0)
-        {
-            ADD_FAILURE() << "posix_spawn " << argv[0] << ": " << std::strerror(spawned);
-            this->pid = -1;
-        }
+        this->pid = spawned.pid;
+        this->output = spawned.output;
     }
 
     ~TestProgramProcess()

@@ -1,9 +1,9 @@
 #include "Kiv/System/Nm/Benchmarks/ChildProcess.hpp"
 
-#include <fcntl.h>
+#include "Kiv/System/Commons/Tests/TestProgramSpawn.hpp"
+
 #include <pthread.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,41 +12,21 @@
 #include <cstdlib>
 #include <cstring>
 
-extern char** environ;
-
 namespace Kiv::System::Nm::Benchmarks
 {
 
 ChildProcess::ChildProcess(
     const std::string& program, const std::vector<std::string>& arguments, const std::string& errorsPath)
 {
-    int pipeEnds[2] = {-1, -1};
-    if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
+    Kiv::System::Commons::Tests::SpawnedTestProgram spawned =
+        Kiv::System::Commons::Tests::SpawnTestProgram(program, arguments, errorsPath);
+    if (!spawned.error.empty())
     {
-        std::fprintf(stderr, "ChildProcess: pipe2: %s\n", std::strerror(errno));
+        std::fprintf(stderr, "ChildProcess: %s\n", spawned.error.c_str());
         std::abort();
     }
-    std::vector<std::string> all{program};
-    all.insert(all.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& argument : all)
-    {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int spawned = ::posix_spawn(&this->pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(pipeEnds[1]);
-    this->output = pipeEnds[0];
-    if (spawned != 0)
-    {
-        std::fprintf(stderr, "ChildProcess: posix_spawn %s: %s\n", argv[0], std::strerror(spawned));
-        std::abort();
-    }
+    this->pid = spawned.pid;
+    this->output = spawned.output;
     this->reader = std::thread([this] { this->Read(); });
 }
 

@@ -1,5 +1,6 @@
 #include "Kiv/System/Nm/Benchmarks/NmBenchmarkEnvironment.hpp"
 
+#include "CommonRemoting/Tests/LoopbackPort.hpp"
 #include "Kiv/AppDomain.hpp"
 #include "Kiv/DateTime.hpp"
 #include "Kiv/Exception.hpp"
@@ -18,8 +19,6 @@
 #include <log4cplus/logger.h>
 #include <log4cplus/loglevel.h>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -48,18 +47,12 @@ using Commons::Diagnostics::Logging::LogManager;
 // A loopback TCP port that the kernel handed out a moment ago.
 int FreeLoopbackPort()
 {
-    const int probe = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (probe < 0 || ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+    const int port = CommonRemoting::Tests::TryFreeLoopbackPort();
+    if (port == 0)
     {
         Fail("no free loopback port");
     }
-    ::close(probe);
-    return ntohs(address.sin_port);
+    return port;
 }
 
 void WriteText(const std::string& path, const std::string& text)

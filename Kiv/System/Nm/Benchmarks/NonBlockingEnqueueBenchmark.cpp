@@ -246,14 +246,13 @@ void WaitUntil(const std::function<bool()>& done)
     }
 }
 
-void BM_NonBlockingRegistration3Enqueue(benchmark::State& state)
+// The timed loop both sides share, so that the ratio compares like with like:
+// batches of single enqueues, each timed alone with a pause after it, then
+// drain() waits until the batch is through. enqueue(i) tells whether the item
+// was taken.
+template <typename Enqueue, typename Drain>
+void MeasureBatches(benchmark::State& state, Enqueue enqueue, Drain drain)
 {
-    Environment environment;
-    BusySending sending;
-    Internal::NonBlockingNotificationSending::Proxy proxy(sending, QueueLength);
-    NonBlockingNotificationRegistration3<MeasurementPayload, Arguments> registration("Bench.Nm.NonBlocking",
-        "Bench", Severity::Info, QueueLength, std::make_unique<NonBlockingNotificationSendingAdapter>(proxy, sending));
-    const DateTime timestamp = DateTime::GetUtcNow();
     std::vector<std::int64_t> latencies;
     latencies.reserve(Batches * BatchSize);
     RealTimeScope realTime(state);
@@ -263,20 +262,41 @@ void BM_NonBlockingRegistration3Enqueue(benchmark::State& state)
         std::int64_t refused = 0;
         for (int batch = 0; batch < Batches; ++batch)
         {
-            Future<NotificationId> last;
             for (int i = 0; i < BatchSize; ++i)
             {
                 const auto start = Clock::now();
-                last = registration.SendNotificationWithTimestamp(timestamp, 0.5 * i, i);
+                const bool taken = enqueue(i);
                 const auto end = Clock::now();
                 latencies.push_back(std::chrono::duration_cast<std::chrono::nanoseconds>(end - start).count());
-                refused += last.IsValid() ? 0 : 1;
+                refused += taken ? 0 : 1;
                 Spin(PauseBetweenSends);
             }
-            WaitUntil([&] { return registration.IsCompleted(); });
+            drain();
         }
         Report(state, latencies, refused);
     }
+}
+
+void BM_NonBlockingRegistration3Enqueue(benchmark::State& state)
+{
+    Environment environment;
+    BusySending sending;
+    Internal::NonBlockingNotificationSending::Proxy proxy(sending, QueueLength);
+    NonBlockingNotificationRegistration3<MeasurementPayload, Arguments> registration("Bench.Nm.NonBlocking",
+        "Bench", Severity::Info, QueueLength, std::make_unique<NonBlockingNotificationSendingAdapter>(proxy, sending));
+    const DateTime timestamp = DateTime::GetUtcNow();
+    // Only the batch's last future is kept, and it goes once the batch is through.
+    Future<NotificationId> last;
+    MeasureBatches(
+        state,
+        [&](int i) {
+            last = registration.SendNotificationWithTimestamp(timestamp, 0.5 * i, i);
+            return last.IsValid();
+        },
+        [&] {
+            WaitUntil([&] { return registration.IsCompleted(); });
+            last = Future<NotificationId>();
+        });
 }
 BENCHMARK(BM_NonBlockingRegistration3Enqueue)->Iterations(1)->UseManualTime()->Unit(benchmark::kNanosecond);
 
@@ -363,28 +383,9 @@ private:
 void BM_RawMutexRingPush(benchmark::State& state)
 {
     RawRing ring;
-    std::vector<std::int64_t> latencies;
-    latencies.reserve(Batches * BatchSize);
-    RealTimeScope realTime(state);
-    for (auto _ : state)
-    {
-        latencies.clear();
-        std::int64_t refused = 0;
-        for (int batch = 0; batch < Batches; ++batch)
-        {
-            for (int i = 0; i < BatchSize; ++i)
-            {
-                const auto start = Clock::now();
-                const bool pushed = ring.Push({Arguments(0.5 * i, i), static_cast<std::uint32_t>(i)});
-                const auto end = Clock::now();
-                latencies.push_back(std::chrono::duration_cast<std::chrono::nanoseconds>(end - start).count());
-                refused += pushed ? 0 : 1;
-                Spin(PauseBetweenSends);
-            }
-            WaitUntil([&] { return ring.IsEmpty(); });
-        }
-        Report(state, latencies, refused);
-    }
+    MeasureBatches(
+        state, [&](int i) { return ring.Push({Arguments(0.5 * i, i), static_cast<std::uint32_t>(i)}); },
+        [&] { WaitUntil([&] { return ring.IsEmpty(); }); });
 }
 BENCHMARK(BM_RawMutexRingPush)->Iterations(1)->UseManualTime()->Unit(benchmark::kNanosecond);
 

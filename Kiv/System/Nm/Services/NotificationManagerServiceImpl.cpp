@@ -2,6 +2,7 @@
 
 #include "Kiv/System/Nm/Internal/NotificationBroker/NotificationBroker.hpp"
 #include "Kiv/System/Nm/Internal/ServedSingleton.hpp"
+#include "Kiv/System/Nm/Services/Internal/BrokerQueries.hpp"
 
 namespace Kiv::System::Nm::Services
 {
@@ -10,18 +11,8 @@ namespace
 {
 
 using ServedBroker = Nm::Internal::ServedSingleton<Nm::Internal::NotificationBroker::NotificationBroker>;
+using Internal::BrokerQueries;
 using Rsc::Services::RscString;
-
-std::vector<std::uint32_t> ToRawIds(const std::vector<NotificationNameId>& ids)
-{
-    std::vector<std::uint32_t> raw;
-    raw.reserve(ids.size());
-    for (const NotificationNameId id : ids)
-    {
-        raw.push_back(id.GetValue());
-    }
-    return raw;
-}
 
 } // namespace
 
@@ -48,52 +39,44 @@ NotificationId NotificationManagerServiceImpl::SendNotification(NotificationName
 
 RscString<512> NotificationManagerServiceImpl::GetNotificationName(NotificationNameId notificationNameId)
 {
-    const ServedBroker::Pin broker;
-    return RscString<512>(broker->GetNotificationName(notificationNameId));
+    return BrokerQueries::GetNotificationName(notificationNameId);
 }
 
 NotificationNameId NotificationManagerServiceImpl::GetNotificationNameId(const RscString<512>& notificationName)
 {
-    const ServedBroker::Pin broker;
-    return broker->GetNotificationNameId(notificationName.ToString());
+    return BrokerQueries::GetNotificationNameId(notificationName);
 }
 
 std::vector<std::uint32_t> NotificationManagerServiceImpl::GetNotificationNameIdsByStatus(
     NotificationRegistrationStatus status)
 {
-    const ServedBroker::Pin broker;
-    return ToRawIds(broker->GetNotificationNameIdsByStatus(status));
+    return BrokerQueries::GetNotificationNameIdsByStatus(status);
 }
 
 std::vector<std::uint32_t> NotificationManagerServiceImpl::GetAllKnownNotificationNameIds()
 {
-    const ServedBroker::Pin broker;
-    return ToRawIds(broker->GetAllKnownNotificationNameIds());
+    return BrokerQueries::GetAllKnownNotificationNameIds();
 }
 
 NotificationRegistrationInfo NotificationManagerServiceImpl::GetNotificationRegistration(
     NotificationNameId notificationNameId)
 {
-    const ServedBroker::Pin broker;
-    return broker->GetNotificationRegistration(notificationNameId);
+    return BrokerQueries::GetNotificationRegistration(notificationNameId);
 }
 
 PayloadTypeId NotificationManagerServiceImpl::GetPayloadTypeId(const RscString<512>& payloadTypeName)
 {
-    const ServedBroker::Pin broker;
-    return broker->GetPayloadTypeId(payloadTypeName.ToString());
+    return BrokerQueries::GetPayloadTypeId(payloadTypeName);
 }
 
 RscString<512> NotificationManagerServiceImpl::GetPayloadTypeName(PayloadTypeId payloadTypeId)
 {
-    const ServedBroker::Pin broker;
-    return RscString<512>(broker->GetPayloadTypeName(payloadTypeId));
+    return BrokerQueries::GetPayloadTypeName(payloadTypeId);
 }
 
 std::uint64_t NotificationManagerServiceImpl::GetNumberOfSubmittedNotifications()
 {
-    const ServedBroker::Pin broker;
-    return broker->GetNumberOfSubmittedNotifications();
+    return BrokerQueries::GetNumberOfSubmittedNotifications();
 }
 
 } // namespace Kiv::System::Nm::Services

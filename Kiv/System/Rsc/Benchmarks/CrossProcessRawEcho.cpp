@@ -27,12 +27,14 @@ sockaddr_un AbstractAddress(const std::string& name, socklen_t& length)
     return address;
 }
 
-bool ReadExactly(int socket, void* buffer, std::size_t length)
+// Until length bytes went through transfer (a recv or send of what is left);
+// false at an error or at the end of the connection.
+template <typename Byte, typename Transfer>
+bool TransferExactly(Byte* bytes, std::size_t length, Transfer transfer)
 {
-    auto* bytes = static_cast<std::uint8_t*>(buffer);
     while (length > 0)
     {
-        const ssize_t count = ::recv(socket, bytes, length, 0);
+        const ssize_t count = transfer(bytes, length);
         if (count < 0 && errno == EINTR)
         {
             continue;
@@ -47,24 +49,29 @@ bool ReadExactly(int socket, void* buffer, std::size_t length)
     return true;
 }
 
+bool ReadExactly(int socket, void* buffer, std::size_t length)
+{
+    return TransferExactly(static_cast<std::uint8_t*>(buffer), length,
+        [socket](std::uint8_t* bytes, std::size_t left) { return ::recv(socket, bytes, left, 0); });
+}
+
 bool WriteExactly(int socket, const void* buffer, std::size_t length)
 {
-    const auto* bytes = static_cast<const std::uint8_t*>(buffer);
-    while (length > 0)
+    return TransferExactly(static_cast<const std::uint8_t*>(buffer), length,
+        [socket](const std::uint8_t* bytes, std::size_t left) { return ::send(socket, bytes, left, MSG_NOSIGNAL); });
+}
+
+// The next connection; -1 once the listening socket was shut down (or failed).
+int AcceptNext(int listening)
+{
+    for (;;)
     {
-        const ssize_t count = ::send(socket, bytes, length, MSG_NOSIGNAL);
-        if (count < 0 && errno == EINTR)
+        const int socket = ::accept4(listening, nullptr, nullptr, SOCK_CLOEXEC);
+        if (socket >= 0 || errno != EINTR)
         {
-            continue;
+            return socket;
         }
-        if (count <= 0)
-        {
-            return false;
-        }
-        bytes += count;
-        length -= static_cast<std::size_t>(count);
     }
-    return true;
 }
 
 [[noreturn]] void Fail(const char* what)
@@ -157,17 +164,8 @@ void CrossProcessRawEcho::RoundTrip(int socket, const std::uint8_t* data, std::u
 void CrossProcessRawEcho::Accept()
 {
     ::pthread_setname_np(::pthread_self(), "RawEchoAccept");
-    for (;;)
+    for (int socket = AcceptNext(this->listening); socket >= 0; socket = AcceptNext(this->listening))
     {
-        const int socket = ::accept4(this->listening, nullptr, nullptr, SOCK_CLOEXEC);
-        if (socket < 0)
-        {
-            if (errno == EINTR)
-            {
-                continue;
-            }
-            return;
-        }
         std::lock_guard<std::mutex> guard(this->mutex);
         ReapEnded();
         Connection& connection = this->connections.emplace_back();
@@ -183,17 +181,8 @@ void CrossProcessRawEcho::Accept()
 void CrossProcessRawEcho::AcceptOneShot()
 {
     ::pthread_setname_np(::pthread_self(), "RawEchoOnce");
-    for (;;)
+    for (int socket = AcceptNext(this->listeningOneShot); socket >= 0; socket = AcceptNext(this->listeningOneShot))
     {
-        const int socket = ::accept4(this->listeningOneShot, nullptr, nullptr, SOCK_CLOEXEC);
-        if (socket < 0)
-        {
-            if (errno == EINTR)
-            {
-                continue;
-            }
-            return;
-        }
         Serve(socket);
         ::close(socket);
     }

@@ -9,8 +9,10 @@
 #include "CommonRemoting/IpcRemotingBrokerProxy.hpp"
 #include "CommonRemoting/IpcRemotingServer.hpp"
 #include "CommonRemoting/RemotingClient.hpp"
+#include "CommonRemoting/RemotingMutexBase.hpp"
 #include "CommonRemoting/RemotingServiceBroker.hpp"
 #include "CommonRemoting/RemotingServiceProvider.hpp"
+#include "CommonRemoting/RemotingSession.hpp"
 #include "CommonRemoting/Url.hpp"
 #include "Kiv/Exception.hpp"
 #include "Kiv/System/Commons/ArgumentException.hpp"
@@ -22,6 +24,7 @@
 #include "Kiv/System/Rsc/Services/IRscServiceFactory.hpp"
 #include "Kiv/System/Rsc/Services/IRscServiceProxy.hpp"
 #include "Kiv/System/Rsc/Services/IRscServiceProxyFactory.hpp"
+#include "Kiv/System/Rsc/Services/Internal/ConnectionProbe.hpp"
 #include "Kiv/System/Rsc/Services/RscClient.hpp"
 #include "Kiv/System/Rsc/Services/RscErrors.hpp"
 #include "Kiv/System/Rsc/Services/RscException.hpp"
@@ -403,6 +406,7 @@ std::shared_ptr<RscClient> RscServiceManager::GetOrCreateSharedRscConnection(con
     auto found = this->rscConnections.find(applicationName);
     if (found != this->rscConnections.end())
     {
+        ReconnectIfLost(*found->second, applicationName);
         return found->second;
     }
     std::shared_ptr<CommonRemoting::RemotingClient> client = Connect(applicationName);
@@ -411,6 +415,34 @@ std::shared_ptr<RscClient> RscServiceManager::GetOrCreateSharedRscConnection(con
     this->remotingConnections.try_emplace(String(applicationName), client);
     this->rscConnections.emplace(String(applicationName), rscClient);
     return rscClient;
+}
+
+void RscServiceManager::ReconnectIfLost(RscClient& client, const char* applicationName)
+{
+    const std::shared_ptr<CommonRemoting::RemotingClient>& transport = client.GetRemotingClient();
+    if (transport == nullptr)
+    {
+        return;
+    }
+    // Under the call transaction: a proxy call in flight keeps its session,
+    // and a proxy that finds the connection lost at the same time does not
+    // connect a second time over this one.
+    std::lock_guard<CommonRemoting::RemotingMutexBase> transaction(*transport->GetMutex());
+    const CommonRemoting::Url url{std::string(applicationName)};
+    CommonRemoting::RemotingSession* session = transport->GetSession();
+    if (session != nullptr && !Services::Internal::ConnectionProbe::IsOutOfStep(*session, url))
+    {
+        return;
+    }
+    if (session != nullptr)
+    {
+        transport->Close(false);
+    }
+    // In place: proxies made before keep their client and re-resolve their
+    // handles, which the new session numbers afresh, on their next call.
+    transport->Connect(url, std::string(), std::string());
+    client.NotifyReconnected();
+    LogFormat(log, LogLevel::Debug, "Connected to '{0}' again", applicationName);
 }
 
 RscClient* RscServiceManager::GetOrCreateRscConnection(const char* applicationName)

@@ -69,7 +69,9 @@ namespace Kiv::System::Rsc::Internal
 //   adapter list. Taken before tablesLock, never while holding it.
 // - connectionsMutex (recursive) guards both connection maps; a connection is
 //   opened while it is held, so a second caller for the same application
-//   waits and then finds it. Never held together with tablesLock.
+//   waits and then finds it. Never held together with tablesLock. A client's
+//   call transaction is taken inside it (to reconnect a lost entry), never
+//   the other way round.
 // - The broker proxy serialises its own requests; a request holds a shared
 //   owner of it, so Dispose never frees it under a running request. The
 //   authorizator is atomic.
@@ -125,8 +127,9 @@ public:
     Services::IRscService* GetLocalRscService(const char* serviceProviderName, const char* serviceName);
     CommonRemoting::IService* GetLocalRemotingService(const char* serviceProviderName, const char* serviceName);
 
-    // The connection to the named application, opened on first use; a failed
-    // connection throws the transport's exception and enters nothing.
+    // The connection to the named application, opened on first use and
+    // connected again in place when it was lost; a failed connection throws
+    // the transport's exception and enters nothing.
     Services::RscClient* GetOrCreateRscConnection(const char* applicationName);
     CommonRemoting::RemotingClient* GetOrCreateRemotingConnection(const char* applicationName);
 
@@ -188,6 +191,11 @@ private:
     // Under connectionsMutex: the RSC connection to the application, made
     // (with its entry in the remoting connections) when there is none.
     std::shared_ptr<Services::RscClient> GetOrCreateSharedRscConnection(const char* applicationName);
+    // Under connectionsMutex: connects the client of an entry again when its
+    // connection was closed (a failed call, the other side) or is out of step,
+    // and counts that as a reconnect of the client. The transport's exception
+    // when the connect fails; the entry stays for the next attempt.
+    void ReconnectIfLost(Services::RscClient& client, const char* applicationName);
     // The transport's service broker of the server.
     CommonRemoting::RemotingServiceBroker& GetServiceBroker();
     // Where another process offers the service: its application name and the

@@ -96,10 +96,11 @@ protected:
 
     // A ends a connection only after its answer has left, so a call made at
     // once can still find the connection open and fail in it; waiting for the
-    // end makes the next call's reconnect independent of that timing.
-    bool WaitUntilAClosedTheConnection() const
+    // end makes the next call's reconnect independent of that timing. The
+    // client is the one taken before the failure: looking it up again would
+    // connect it again at once.
+    bool WaitUntilAClosedTheConnection(Services::RscClient& client) const
     {
-        Services::RscClient& client = this->ClientOfA();
         const CommonRemoting::Url url(this->mainName);
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (std::chrono::steady_clock::now() < limit)
@@ -179,12 +180,13 @@ TEST_F(CrossProcessRscSystemTest, StandardExceptionClosesTheConnectionAndEveryPr
     const auto peer = ServiceManager::GetService<IRscTestPeerService, RscTestPeerServiceProxyFactory>();
     ASSERT_EQ(service->WhoAmI(), "test");
     ASSERT_EQ(peer->WhoAmI(), "peer");
-    const std::uint32_t reconnects = this->ClientOfA().GetReconnectCount();
+    Services::RscClient& clientOfA = this->ClientOfA();
+    const std::uint32_t reconnects = clientOfA.GetReconnectCount();
     const std::uint16_t oldServiceHandle = dynamic_cast<RscTestServiceProxy&>(*service).GetServiceHandle();
 
     const RscFailure failed = RscFailureOf([&] { service->ThrowStandard("standard failure in A"); });
     EXPECT_TRUE(failed.raised);
-    ASSERT_TRUE(this->WaitUntilAClosedTheConnection());
+    ASSERT_TRUE(this->WaitUntilAClosedTheConnection(clientOfA));
 
     // The peer's call reconnects first, so the new session numbers the peer
     // service first: a proxy that kept its old handle would reach the wrong
@@ -195,7 +197,7 @@ TEST_F(CrossProcessRscSystemTest, StandardExceptionClosesTheConnectionAndEveryPr
     EXPECT_EQ(service->WhoAmI(), "test");
     EXPECT_EQ(service->Add(20, 22), 42);
     EXPECT_EQ(peer->Negate(-3), 3);
-    EXPECT_EQ(this->ClientOfA().GetReconnectCount(), reconnects + 1);
+    EXPECT_EQ(clientOfA.GetReconnectCount(), reconnects + 1);
     // The text of the standard exception stays in A: its log has it.
     EXPECT_NE(this->processA->GetErrors().find("standard failure in A"), std::string::npos)
         << this->processA->GetErrors();

@@ -3,12 +3,14 @@
 #include "CommonRemoting/IDemoService.hpp"
 #include "CommonRemoting/Tests/ServerSideTestSupport.hpp"
 #include "Kiv/System/Rsc/Services/IRscServiceProxy.hpp"
+#include "Kiv/System/Rsc/Services/RscClient.hpp"
 #include "Kiv/System/Rsc/Services/RscException.hpp"
 #include "Kiv/System/Rsc/Tests/ServiceManager/ServiceManagerTestSupport.hpp"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 using namespace Kiv::System::Rsc::Tests::ServiceManager;
@@ -24,6 +26,25 @@ namespace
 
 const char* const CalculatorName = "Kiv.System.Rsc.Tests.ServiceManager.ICalculatorService";
 const char* const EchoName = "Kiv.System.Rsc.Tests.ServiceManager.IEchoService";
+
+// A standard exception out of an implementation makes the server end the
+// connection after its answer.
+class ThrowingCalculatorImpl : public CalculatorServiceImpl
+{
+public:
+    using CalculatorServiceImpl::CalculatorServiceImpl;
+    std::int32_t Add(std::int32_t left, std::int32_t right) override
+    {
+        if (left < 0)
+        {
+            throw std::runtime_error("negative summand");
+        }
+        return CalculatorServiceImpl::Add(left, right);
+    }
+};
+
+using ThrowingCalculatorFactory =
+    TaggedServiceFactory<ThrowingCalculatorImpl, ICalculatorService, CalculatorServiceStub>;
 
 // Two processes of the system in one test process: the main one with the
 // broker and a child whose manager finds the broker at its unique address.
@@ -100,6 +121,39 @@ TEST_F(ServiceManagerCrossManagerTest, LookupsShareOneConnectionPerApplicationUn
     auto again = Lookup<ICalculatorService>(*this->child, "Kiv", CalculatorServiceProxyFactory::GetInstance());
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->Add(2, 2), 4);
+    EXPECT_TRUE(WaitUntil([&] { return ServiceConnections() == 1; }));
+}
+
+// Pins: a look-up over a connection the other side had closed found the
+// closed client in the table and returned null until some proxy call
+// happened to reconnect it.
+TEST_F(ServiceManagerCrossManagerTest, LookupAfterTheOtherSideClosedTheConnectionReconnectsItInPlace)
+{
+    ThrowingCalculatorFactory calculator(1);
+    EchoFactory echo(1);
+    this->main->PublishService("Kiv", CalculatorName, calculator);
+    this->main->PublishService("Kiv", EchoName, echo);
+    auto older = Lookup<ICalculatorService>(*this->child, "Kiv", CalculatorServiceProxyFactory::GetInstance());
+    ASSERT_NE(older, nullptr);
+    ASSERT_EQ(older->Add(1, 2), 3);
+    const char* const mainName = this->mainServer->GetApplicationName().c_str();
+    Kiv::System::Rsc::Services::RscClient* const connection = this->child->GetOrCreateRscConnection(mainName);
+    const std::uint32_t reconnects = connection->GetReconnectCount();
+
+    EXPECT_ANY_THROW(older->Add(-1, 2));
+    ASSERT_TRUE(WaitUntil([&] { return ServiceConnections() == 0; })) << "the server kept the connection";
+
+    auto newer = Lookup<IEchoService>(*this->child, "Kiv", EchoServiceProxyFactory::GetInstance());
+    ASSERT_NE(newer, nullptr);
+    EXPECT_NE(dynamic_cast<IRscServiceProxy&>(*newer).GetServiceHandle(), 0);
+    EXPECT_EQ(newer->Echo(-5), -5);
+    EXPECT_EQ(connection->GetReconnectCount(), reconnects + 1);
+    // Reconnected in place: the older proxy keeps its client and re-resolves
+    // its handle in the new session without a second reconnect.
+    EXPECT_EQ(this->child->GetOrCreateRscConnection(mainName), connection);
+    EXPECT_EQ(older->Add(20, 22), 42);
+    EXPECT_EQ(older->Origin(), 1);
+    EXPECT_EQ(connection->GetReconnectCount(), reconnects + 1);
     EXPECT_TRUE(WaitUntil([&] { return ServiceConnections() == 1; }));
 }
 

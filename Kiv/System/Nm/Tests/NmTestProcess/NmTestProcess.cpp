@@ -18,12 +18,10 @@
 // notification manager disposed, RSC manager disposed, environment) with exit
 // code 0; bad arguments end it with 2, a failed set-up with 1. It also ends
 // (as on SIGTERM) when the thread that started it ends.
-#include "Kiv/AppDomain.hpp"
 #include "Kiv/DateTime.hpp"
 #include "Kiv/Exception.hpp"
-#include "Kiv/Singleton.hpp"
-#include "Kiv/System/Commons/Diagnostics/Logging/LogLevel.hpp"
-#include "Kiv/System/Commons/Diagnostics/Logging/LogManager.hpp"
+#include "Kiv/System/Commons/Tests/TestProgramEnvironment.hpp"
+#include "Kiv/System/Commons/Tests/TestProgramMain.hpp"
 #include "Kiv/System/Nm/Internal/NotificationManagerSetup.hpp"
 #include "Kiv/System/Nm/Internal/PayloadFormatter.hpp"
 #include "Kiv/System/Nm/Notification.hpp"
@@ -33,23 +31,12 @@
 #include "Kiv/System/Nm/Severity.hpp"
 #include "Kiv/System/Nm/StringPayload.hpp"
 #include "Kiv/System/Nm/Tests/NmTestProcess/NmTestProcessOptions.hpp"
-#include "Kiv/System/Rsc/RscManager.hpp"
-#include "Kiv/System/Ve/Internal/ServiceFactory.hpp"
+#include "Kiv/System/Rsc/Tests/RscManagerScope.hpp"
 
-#include <log4cplus/consoleappender.h>
-#include <log4cplus/layout.h>
-#include <log4cplus/logger.h>
-#include <log4cplus/loglevel.h>
-
-#include <pthread.h>
 #include <signal.h>
-#include <sys/prctl.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
-#include <exception>
 #include <memory>
 #include <mutex>
 #include <sstream>
@@ -59,8 +46,10 @@
 
 namespace
 {
-using Kiv::System::Commons::Diagnostics::Logging::LogLevel;
-using Kiv::System::Commons::Diagnostics::Logging::LogManager;
+using Kiv::System::Commons::Tests::TestProgramEnvironment;
+using Kiv::System::Commons::Tests::TestProgramFailed;
+using Kiv::System::Commons::Tests::TestProgramStopped;
+using Kiv::System::Commons::Tests::WaitForStopSignal;
 using Kiv::System::Nm::Notification;
 using Kiv::System::Nm::NotificationManager;
 using Kiv::System::Nm::NotificationRegistration;
@@ -69,12 +58,8 @@ using Kiv::System::Nm::Severity;
 using Kiv::System::Nm::StringPayload;
 using Kiv::System::Nm::Internal::NotificationManagerSetup;
 using Kiv::System::Nm::Internal::PayloadFormatter;
-using Kiv::System::Rsc::RscManager;
+using Kiv::System::Rsc::Tests::RscManagerScope;
 using Kiv::System::Nm::Tests::NmTestProcess::NmTestProcessOptions;
-
-constexpr int ExitStopped = 0;
-constexpr int ExitFailed = 1;
-constexpr int ExitBadArguments = 2;
 
 // Lines come from the main thread and from the delivering threads; each line
 // leaves whole and at once.
@@ -90,59 +75,6 @@ std::string MessageOf(const Kiv::Exception& exception)
 {
     return exception.GetMessage().GetStdString();
 }
-
-// Application domain, service factory and log manager, torn down in reverse
-// order on every way out. Warnings and errors go to standard error; standard
-// output carries only the program's own lines.
-class ProcessEnvironment
-{
-public:
-    ProcessEnvironment()
-    {
-        Kiv::Singleton<Kiv::AppDomain>::CreateInstance();
-        try
-        {
-            Kiv::System::Ve::Internal::ServiceFactory::CreateServiceFactory();
-            LogManager::Create(LogLevel::Warning, nullptr, false, nullptr);
-            log4cplus::SharedAppenderPtr console(new log4cplus::ConsoleAppender(true, true));
-            console->setName(LOG4CPLUS_TEXT("NmTestProcessStderr"));
-            console->setLayout(std::make_unique<log4cplus::PatternLayout>(LogManager::defaultLayoutPattern));
-            console->setThreshold(log4cplus::WARN_LOG_LEVEL);
-            log4cplus::Logger::getRoot().addAppender(console);
-        }
-        catch (...)
-        {
-            TearDown();
-            throw;
-        }
-    }
-
-    ~ProcessEnvironment() { TearDown(); }
-
-    ProcessEnvironment(const ProcessEnvironment&) = delete;
-    ProcessEnvironment& operator=(const ProcessEnvironment&) = delete;
-
-private:
-    static void TearDown()
-    {
-        LogManager::Dispose();
-        Kiv::System::Ve::Internal::ServiceFactory::DisposeServiceFactory();
-        Kiv::Singleton<Kiv::AppDomain>::DisposeInstance();
-    }
-};
-
-class RscManagerScope
-{
-public:
-    explicit RscManagerScope(const NmTestProcessOptions& options)
-    {
-        RscManager::CreateInstance(
-            Kiv::String(options.name), options.port, Kiv::String(options.settings), options.mainProcess);
-    }
-    ~RscManagerScope() { RscManager::DisposeInstance(); }
-    RscManagerScope(const RscManagerScope&) = delete;
-    RscManagerScope& operator=(const RscManagerScope&) = delete;
-};
 
 // The notification machinery of the process for the scope: with the broker in
 // the main process.
@@ -280,28 +212,9 @@ std::unique_ptr<NotificationRegistration<StringPayload>> RegisterAndSend(const N
     return registration;
 }
 
-// Until SIGTERM or SIGINT arrives; both are blocked in every thread.
-void WaitForStop(const sigset_t& stopSignals)
-{
-    for (;;)
-    {
-        int signal = 0;
-        const int result = ::sigwait(&stopSignals, &signal);
-        if (result == 0)
-        {
-            return;
-        }
-        if (result != EINTR)
-        {
-            std::fprintf(stderr, "NmTestProcess: sigwait failed: %s\n", std::strerror(result));
-            return;
-        }
-    }
-}
-
 int Serve(const NmTestProcessOptions& options, const sigset_t& stopSignals)
 {
-    ProcessEnvironment environment;
+    TestProgramEnvironment environment("NmTestProcessStderr");
     RscManagerScope rscManager(options);
     NotificationManagerScope notificationManager(options);
     // Subscribed before dispatching starts, as the components of a starting system do.
@@ -318,56 +231,17 @@ int Serve(const NmTestProcessOptions& options, const sigset_t& stopSignals)
     if (!WriteLine("ready"))
     {
         std::fprintf(stderr, "NmTestProcess: could not write to standard output\n");
-        return ExitFailed;
+        return TestProgramFailed;
     }
-    WaitForStop(stopSignals);
+    WaitForStopSignal("NmTestProcess", stopSignals);
     // Subscriptions and the registration end while the manager still exists.
     subscriptions.clear();
     registration.reset();
-    return ExitStopped;
+    return TestProgramStopped;
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
-    // Blocked before any thread exists, so every thread inherits the mask and
-    // the signals reach only the sigwait of the main thread: no handler runs.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGTERM);
-    sigaddset(&stopSignals, SIGINT);
-    const int masked = ::pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-    if (masked != 0)
-    {
-        std::fprintf(stderr, "NmTestProcess: could not block the stop signals: %s\n", std::strerror(masked));
-        return ExitFailed;
-    }
-    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-
-    NmTestProcessOptions options;
-    std::string error;
-    if (!NmTestProcessOptions::Parse(argc, argv, options, error))
-    {
-        std::fprintf(stderr, "NmTestProcess: %s\n%s", error.c_str(), NmTestProcessOptions::Usage());
-        return ExitBadArguments;
-    }
-    try
-    {
-        const int code = Serve(options, stopSignals);
-        std::fflush(stdout);
-        return code;
-    }
-    catch (const Kiv::Exception& exception)
-    {
-        std::fprintf(stderr, "NmTestProcess: %s\n", exception.ToString().c_str());
-    }
-    catch (const std::exception& exception)
-    {
-        std::fprintf(stderr, "NmTestProcess: %s\n", exception.what());
-    }
-    catch (...)
-    {
-        std::fprintf(stderr, "NmTestProcess: unknown exception\n");
-    }
-    return ExitFailed;
+    return Kiv::System::Commons::Tests::RunTestProgram<NmTestProcessOptions>("NmTestProcess", argc, argv, Serve);
 }

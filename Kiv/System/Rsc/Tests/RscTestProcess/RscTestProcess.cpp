@@ -8,27 +8,19 @@
 // disposed, then the environment) with exit code 0; bad arguments end it with
 // 2, a failed set-up with 1. It also ends (as on SIGTERM) when the thread that
 // started it ends, so that a test process that dies cannot leave it behind.
-#include "Kiv/AppDomain.hpp"
-#include "Kiv/Singleton.hpp"
-#include "Kiv/System/Commons/Diagnostics/Logging/LogLevel.hpp"
-#include "Kiv/System/Commons/Diagnostics/Logging/LogManager.hpp"
+#include "Kiv/System/Commons/Tests/TestProgramEnvironment.hpp"
 #include "Kiv/System/Commons/Tests/TestProgramMain.hpp"
 #include "Kiv/System/Rsc/RscManager.hpp"
 #include "Kiv/System/Rsc/ServiceManager.hpp"
+#include "Kiv/System/Rsc/Tests/RscManagerScope.hpp"
 #include "Kiv/System/Rsc/Tests/RscTestProcess/RscTestPeerServiceFactory.hpp"
 #include "Kiv/System/Rsc/Tests/RscTestProcess/RscTestPeerServiceProxyFactory.hpp"
 #include "Kiv/System/Rsc/Tests/RscTestProcess/RscTestProcessOptions.hpp"
 #include "Kiv/System/Rsc/Tests/RscTestProcess/RscTestServiceFactory.hpp"
 #include "Kiv/System/Rsc/Tests/RscTestProcess/RscTestServiceImpl.hpp"
 #include "Kiv/System/Rsc/Tests/RscTestProcess/RscTestServiceProxyFactory.hpp"
-#include "Kiv/System/Ve/Internal/ServiceFactory.hpp"
 
 #include "CommonRemoting/IpcRemotingServer.hpp"
-
-#include <log4cplus/consoleappender.h>
-#include <log4cplus/layout.h>
-#include <log4cplus/logger.h>
-#include <log4cplus/loglevel.h>
 
 #include <signal.h>
 #include <unistd.h>
@@ -39,68 +31,14 @@
 
 namespace
 {
-using Kiv::System::Commons::Diagnostics::Logging::LogLevel;
-using Kiv::System::Commons::Diagnostics::Logging::LogManager;
 using Kiv::System::Rsc::RscManager;
 using Kiv::System::Rsc::ServiceManager;
 using namespace Kiv::System::Rsc::Tests::RscTestProcess;
+using Kiv::System::Rsc::Tests::RscManagerScope;
 using Kiv::System::Commons::Tests::TestProgramFailed;
+using Kiv::System::Commons::Tests::TestProgramEnvironment;
 using Kiv::System::Commons::Tests::TestProgramStopped;
 using Kiv::System::Commons::Tests::WaitForStopSignal;
-
-// Application domain, service factory and log manager, torn down in reverse
-// order on every way out. Warnings and errors go to standard error; standard
-// output carries only the program's own lines.
-class ProcessEnvironment
-{
-public:
-    ProcessEnvironment()
-    {
-        Kiv::Singleton<Kiv::AppDomain>::CreateInstance();
-        try
-        {
-            Kiv::System::Ve::Internal::ServiceFactory::CreateServiceFactory();
-            LogManager::Create(LogLevel::Warning, nullptr, false, nullptr);
-            log4cplus::SharedAppenderPtr console(new log4cplus::ConsoleAppender(true, true));
-            console->setName(LOG4CPLUS_TEXT("RscTestProcessStderr"));
-            console->setLayout(std::make_unique<log4cplus::PatternLayout>(LogManager::defaultLayoutPattern));
-            console->setThreshold(log4cplus::WARN_LOG_LEVEL);
-            log4cplus::Logger::getRoot().addAppender(console);
-        }
-        catch (...)
-        {
-            TearDown();
-            throw;
-        }
-    }
-
-    ~ProcessEnvironment() { TearDown(); }
-
-    ProcessEnvironment(const ProcessEnvironment&) = delete;
-    ProcessEnvironment& operator=(const ProcessEnvironment&) = delete;
-
-private:
-    static void TearDown()
-    {
-        LogManager::Dispose();
-        Kiv::System::Ve::Internal::ServiceFactory::DisposeServiceFactory();
-        Kiv::Singleton<Kiv::AppDomain>::DisposeInstance();
-    }
-};
-
-// The RSC manager of the process for the scope.
-class RscManagerScope
-{
-public:
-    explicit RscManagerScope(const RscTestProcessOptions& options)
-    {
-        RscManager::CreateInstance(Kiv::String(options.name), options.port, Kiv::String(options.settings),
-            options.mainProcess);
-    }
-    ~RscManagerScope() { RscManager::DisposeInstance(); }
-    RscManagerScope(const RscManagerScope&) = delete;
-    RscManagerScope& operator=(const RscManagerScope&) = delete;
-};
 
 void Publish()
 {
@@ -144,7 +82,7 @@ bool WriteLine(const std::string& line)
 
 int Serve(const RscTestProcessOptions& options, const sigset_t& stopSignals)
 {
-    ProcessEnvironment environment;
+    TestProgramEnvironment environment("RscTestProcessStderr");
     RscManagerScope rscManager(options);
     if (options.publish)
     {
