@@ -221,6 +221,25 @@ TEST_F(SubscriptionStateTest, CheckedSubscriptionToAPrefixOfRegisteredNamesPasse
     EXPECT_FALSE(Manager().GetNotifications().Contains(Manager().GetNotificationNameId("P.Q")));
 }
 
+// Regression: a relaxed subscription to a name with nothing below it stayed a
+// Subscribed record once checking began, and when a sender later registered a
+// name below it every checked subscription to that prefix was refused for good.
+TEST_F(SubscriptionStateTest, PrefixThatGainsRegisteredNamesAfterCheckingBeganCanBeSubscribed)
+{
+    const NotificationNameId prefix = Subscribe(*this->relaxed, "T.N");
+    WarningPass();
+    EXPECT_EQ(std::vector<std::string>{"not registered T.N"}, SentReports());
+    EXPECT_EQ("Invalid parameter value: 'notificationName' = 'T.N': Cannot subscribe to not registered notification.",
+        MessageOf<ArgumentException>([&] { Subscribe(*this->checked, "T.N"); }));
+
+    Manager().RegisterNotification("T.N.Ping", "Sender", Severity::Info, payload1);
+    EXPECT_EQ(prefix, Subscribe(*this->checked, "T.N"));
+    EXPECT_FALSE(Manager().GetNotifications().Contains(prefix));
+    EXPECT_EQ(prefix, Subscribe(*this->checked, "T.N"));
+    // The refused attempt reported once; the accepted ones report nothing.
+    EXPECT_EQ((std::vector<std::string>{"not registered T.N", "not registered T.N"}), SentReports());
+}
+
 // Regression: the broker read its state, released the holder's mutex and then
 // called the state, while a switch of mode destroyed it (use after free).
 // Subscribers keep working through states that another thread keeps

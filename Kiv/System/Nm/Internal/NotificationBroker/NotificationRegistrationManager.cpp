@@ -1,6 +1,7 @@
 #include "Kiv/System/Nm/Internal/NotificationBroker/NotificationRegistrationManager.hpp"
 
 #include "Kiv/System/Commons/ArgumentException.hpp"
+#include "Kiv/System/Commons/InvalidOperationException.hpp"
 #include "Kiv/System/Nm/Internal/NotificationBroker/NotificationName.hpp"
 #include "Kiv/System/Nm/Internal/NotificationBroker/OwnNotifications.hpp"
 
@@ -11,6 +12,7 @@ namespace Kiv::System::Nm::Internal::NotificationBroker
 {
 
 using Commons::ArgumentException;
+using Commons::InvalidOperationException;
 
 namespace
 {
@@ -234,6 +236,26 @@ void NotificationRegistrationManager::WarnAboutSubscriptionsToNotRegistered(OwnN
         {
             ownNotifications.SendAndLogSubscribeToNotRegistered(this->names.GetFullName(id));
         }
+    }
+}
+
+bool NotificationRegistrationManager::RemoveSubscribedPrefix(NotificationNameId id)
+{
+    const std::optional<NotificationRegistrationInfo> record = this->notifications.TryGetNotificationRegistrationInfo(id);
+    if (!record || !record->IsSubscribed() || !this->names.HasChildren(id))
+    {
+        return false;
+    }
+    try
+    {
+        this->notifications.RemoveNotification(id);
+        return true;
+    }
+    catch (const InvalidOperationException&)
+    {
+        // Another caller removed the record or the sender registered the name
+        // meanwhile; either way the record no longer stands in the way.
+        return false;
     }
 }
 

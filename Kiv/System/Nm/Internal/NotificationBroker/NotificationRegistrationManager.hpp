@@ -74,6 +74,11 @@ public:
     // Run when subscriptions become checked: a Subscribed record of a prefix of
     // other names is dropped, every other one is reported.
     void WarnAboutSubscriptionsToNotRegistered(OwnNotifications& ownNotifications);
+    // Drops the Subscribed record of a name that has names below it: a
+    // subscription to a prefix of other names is allowed, also when the names
+    // below were registered only after checking was switched on. True when the
+    // record went.
+    bool RemoveSubscribedPrefix(NotificationNameId id);
 
 private:
     NotificationNameRepository names;

@@ -28,7 +28,10 @@ NotificationNameId SubscriptionStateChecked::GetNotificationNameId(const String&
 
 void SubscriptionStateChecked::EnsureRegisteredNotificationNameId(NotificationNameId id)
 {
-    // A name id without a record is a prefix of registered names: allowed.
+    // A name id without a record is a prefix of registered names: allowed. So
+    // is a name subscribed to before any name below it was registered, once
+    // there is one: its record goes, as it does when checking is switched on.
+    this->registrationManager.RemoveSubscribedPrefix(id);
     if (this->registrationManager.IsNotificationNameIdKnown(id))
     {
         this->CheckRegistrationStatus(id);
