@@ -1,14 +1,16 @@
 // Remote service calls between two processes of the system against the bare
 // local-socket round trip of the same shape, measured in the same run: a call
-// of the probe service from one thread and from eight threads sharing one
-// proxy (with the 50th and 99th percentile of the call latency), a 1 MiB
-// request stream, the look-up of a remote service on a new connection (cold)
-// and on the open one (warm), and the look-up and call of a service of the
-// own process against making and calling the implementation directly.
+// of the test service of RscTestProcess (a real second process, the main one)
+// from one thread and from eight threads sharing one proxy (with the 50th and
+// 99th percentile of the call latency), the look-up of that remote service on
+// a new connection (cold) and on the open one (warm), a 1 MiB request stream,
+// and the look-up and call of a service of the own process against making and
+// calling the implementation directly.
 //
-// The "child process" is a second remoting server and service manager inside
-// the benchmark program, reached over its local socket and served by the
-// main server's connection threads, as a child process would reach it.
+// The test program's service has no stream method: the stream goes to the
+// probe of a peer remoting server inside the benchmark program, reached over
+// its local socket. The raw echo server of the references also runs inside
+// the benchmark program, on threads of its own.
 #include <benchmark/benchmark.h>
 
 #include "Kiv/System/Commons/Benchmarks/RatioReporter.hpp"
@@ -21,6 +23,7 @@
 #include "Kiv/System/Rsc/Tests/RemoteServiceManager/IProbeService.hpp"
 #include "Kiv/System/Rsc/Tests/RemoteServiceManager/ProbeServiceImpl.hpp"
 #include "Kiv/System/Rsc/Tests/RemoteServiceManager/ProbeServiceProxyFactory.hpp"
+#include "Kiv/System/Rsc/Tests/RscTestProcess/IRscTestService.hpp"
 
 #include <unistd.h>
 
@@ -43,12 +46,13 @@ using Kiv::System::Rsc::Services::RscStreamAdapter;
 using Kiv::System::Rsc::Tests::RemoteServiceManager::IProbeService;
 using Kiv::System::Rsc::Tests::RemoteServiceManager::ProbeServiceImpl;
 using Kiv::System::Rsc::Tests::RemoteServiceManager::ProbeServiceProxyFactory;
+using Kiv::System::Rsc::Tests::RscTestProcess::IRscTestService;
 using Clock = std::chrono::steady_clock;
 
 constexpr std::uint32_t StreamSize = 1024 * 1024;
-// The bytes of a Twice request as the transport sends it, roughly: header,
-// tagged argument and end tags.
-constexpr std::uint32_t SmallRequestSize = 28;
+// The bytes of an Add request as the transport sends it, roughly: header,
+// two tagged arguments and end tags.
+constexpr std::uint32_t SmallRequestSize = 34;
 
 // The latencies of one benchmark thread's calls, reported as counters in
 // microseconds (over several threads: the mean of the threads' percentiles).
@@ -107,13 +111,13 @@ SharedRawConnection& RawConnection()
 
 void BM_CrossProcessCall(benchmark::State& state)
 {
-    IProbeService& probe = CrossProcessEnvironment::Get().SharedProbe();
+    IRscTestService& service = CrossProcessEnvironment::Get().SharedTestService();
     Latencies latencies(state);
     std::int32_t value = static_cast<std::int32_t>(state.thread_index());
     for (auto _ : state)
     {
         const auto begin = Clock::now();
-        value = probe.Twice(value) & 0xFFFF;
+        value = service.Add(value, value) & 0xFFFF;
         latencies.Add(Clock::now() - begin);
         benchmark::DoNotOptimize(value);
     }
@@ -141,7 +145,7 @@ BENCHMARK(BM_RawRoundTrip)->UseRealTime()->Threads(1)->Threads(8);
 
 void BM_CrossProcessStream1MiB(benchmark::State& state)
 {
-    IProbeService& probe = CrossProcessEnvironment::Get().SharedProbe();
+    IProbeService& probe = CrossProcessEnvironment::Get().PeerProbe();
     std::vector<std::uint8_t> content(StreamSize, 0x5A);
     for (auto _ : state)
     {
@@ -170,9 +174,9 @@ void BM_RawStream1MiB(benchmark::State& state)
 }
 BENCHMARK(BM_RawStream1MiB)->UseRealTime();
 
-// The first look-up of an application's service: the broker is asked, a
-// connection is opened and the handles are resolved. Closing the connection
-// again is not measured.
+// The first look-up of the test program's service: the broker in the test
+// program is asked, a connection is opened and the handles are resolved.
+// Closing the connection again is not measured.
 void BM_RemoteGetServiceCold(benchmark::State& state)
 {
     CrossProcessEnvironment& environment = CrossProcessEnvironment::Get();
@@ -181,8 +185,8 @@ void BM_RemoteGetServiceCold(benchmark::State& state)
         state.PauseTiming();
         environment.LookupChild().CloseAllClients(true);
         state.ResumeTiming();
-        auto probe = CrossProcessEnvironment::LookUpProbe(environment.LookupChild());
-        benchmark::DoNotOptimize(probe.get());
+        auto service = CrossProcessEnvironment::LookUpTestService(environment.LookupChild());
+        benchmark::DoNotOptimize(service.get());
     }
 }
 BENCHMARK(BM_RemoteGetServiceCold)->UseRealTime();
@@ -209,8 +213,8 @@ void BM_RemoteGetServiceWarm(benchmark::State& state)
     CrossProcessEnvironment& environment = CrossProcessEnvironment::Get();
     for (auto _ : state)
     {
-        auto probe = CrossProcessEnvironment::LookUpProbe(environment.LookupChild());
-        benchmark::DoNotOptimize(probe.get());
+        auto service = CrossProcessEnvironment::LookUpTestService(environment.LookupChild());
+        benchmark::DoNotOptimize(service.get());
     }
 }
 BENCHMARK(BM_RemoteGetServiceWarm)->UseRealTime();
@@ -223,7 +227,8 @@ void BM_InProcessGetService(benchmark::State& state)
     CrossProcessEnvironment::Get();
     for (auto _ : state)
     {
-        auto probe = ServiceManager::GetService<IProbeService, ProbeServiceProxyFactory>("Kiv");
+        auto probe = ServiceManager::GetService<IProbeService, ProbeServiceProxyFactory>(
+            CrossProcessEnvironment::ProbeProvider);
         benchmark::DoNotOptimize(probe.get());
     }
 }
@@ -255,7 +260,8 @@ void CallThrough(benchmark::State& state, IProbeService& service)
 
 void BM_InProcessCall(benchmark::State& state)
 {
-    auto probe = CrossProcessEnvironment::LookUpProbe(CrossProcessEnvironment::Get().Main());
+    CrossProcessEnvironment& environment = CrossProcessEnvironment::Get();
+    auto probe = CrossProcessEnvironment::LookUpProbe(environment.Main(), CrossProcessEnvironment::ProbeProvider);
     CallThrough(state, *probe);
 }
 BENCHMARK(BM_InProcessCall)->UseRealTime();

@@ -2,26 +2,38 @@
 
 #include "CommonRemoting/IpcRemotingServer.hpp"
 #include "CommonRemoting/IpcSettings.hpp"
-#include "CommonRemoting/RemotingClient.hpp"
-#include "CommonRemoting/RemotingPlatformFactory.hpp"
 #include "CommonRemoting/ServerSettings.hpp"
+#include "CommonRemoting/Tests/LoopbackPort.hpp"
 #include "Kiv/AppDomain.hpp"
+#include "Kiv/Exception.hpp"
 #include "Kiv/Singleton.hpp"
 #include "Kiv/System/Commons/Diagnostics/Logging/LogManager.hpp"
+#include "Kiv/System/Commons/Tests/TestProgramSpawn.hpp"
 #include "Kiv/System/Rsc/Internal/RscServiceManager.hpp"
+#include "Kiv/System/Rsc/RscManager.hpp"
+#include "Kiv/System/Rsc/ServiceManager.hpp"
 #include "Kiv/System/Rsc/Services/IRscService.hpp"
 #include "Kiv/System/Rsc/Tests/RemoteServiceManager/IProbeService.hpp"
 #include "Kiv/System/Rsc/Tests/RemoteServiceManager/ProbeServiceFactory.hpp"
 #include "Kiv/System/Rsc/Tests/RemoteServiceManager/ProbeServiceProxyFactory.hpp"
+#include "Kiv/System/Rsc/Tests/RscTestProcess/IRscTestService.hpp"
+#include "Kiv/System/Rsc/Tests/RscTestProcess/RscTestServiceProxyFactory.hpp"
 #include "Kiv/System/Ve/Internal/ServiceFactory.hpp"
 
-#include <netinet/in.h>
-#include <sys/socket.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 
 namespace Kiv::System::Rsc::Benchmarks
 {
@@ -33,40 +45,37 @@ using Kiv::System::Commons::Diagnostics::Logging::LogLevel;
 using Kiv::System::Commons::Diagnostics::Logging::LogManager;
 using Kiv::System::Rsc::Tests::RemoteServiceManager::ProbeServiceFactory;
 using Kiv::System::Rsc::Tests::RemoteServiceManager::ProbeServiceProxyFactory;
+using Kiv::System::Rsc::Tests::RscTestProcess::RscTestServiceProxyFactory;
+using Clock = std::chrono::steady_clock;
 
 CrossProcessEnvironment* instance = nullptr;
 
-// A loopback port the kernel handed out a moment ago, for the broker of this run.
-std::int32_t FreeLoopbackPort()
+[[noreturn]] void Fail(const std::string& what)
 {
-    const int probe = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    std::int32_t port = 0;
-    if (probe >= 0 && ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+    std::fprintf(stderr, "CrossProcessEnvironment: %s\n", what.c_str());
+    std::abort();
+}
+
+void WriteText(const std::string& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out)
     {
-        port = ntohs(address.sin_port);
+        Fail("cannot write " + path);
     }
-    if (probe >= 0)
-    {
-        ::close(probe);
-    }
-    return port;
 }
 
 std::unique_ptr<CommonRemoting::IpcRemotingServer> StartServer(
-    const std::string& name, bool mainProcess, const std::string& brokerAddress, std::int32_t brokerPort)
+    const std::string& name, const std::string& brokerAddress, std::int32_t brokerPort)
 {
-    auto server = std::make_unique<CommonRemoting::IpcRemotingServer>(name.c_str(), 0, mainProcess);
+    auto server = std::make_unique<CommonRemoting::IpcRemotingServer>(name.c_str(), 0, false);
     server->SetInvariantAddresses(brokerAddress, brokerPort);
     if (!server->Setup(CommonRemoting::ServerSettings(), CommonRemoting::IpcSettings("ignored", 5, 0)) ||
         !server->Start())
     {
-        std::fprintf(stderr, "could not start the remoting server '%s'\n", name.c_str());
-        std::abort();
+        Fail("could not start the remoting server '" + name + "'");
     }
     return server;
 }
@@ -87,6 +96,7 @@ CrossProcessEnvironment& CrossProcessEnvironment::Get()
         // registered, so that they are destroyed after it.
         ProbeServiceFactory::GetInstance();
         ProbeServiceProxyFactory::GetInstance();
+        RscTestServiceProxyFactory::GetInstance();
         instance = new CrossProcessEnvironment();
         std::atexit(&CrossProcessEnvironment::TearDown);
     }
@@ -101,69 +111,204 @@ void CrossProcessEnvironment::TearDown()
 
 CrossProcessEnvironment::CrossProcessEnvironment()
 {
-    if (!Kiv::Singleton<Kiv::AppDomain>::IsCreated())
+    char pattern[] = "/tmp/kiv-rsc-bench-XXXXXX";
+    if (::mkdtemp(pattern) == nullptr)
     {
-        Kiv::Singleton<Kiv::AppDomain>::CreateInstance();
-        this->ownsAppDomain = true;
+        Fail("mkdtemp failed");
     }
+    this->folder = pattern;
+    const std::string run = std::to_string(::getpid());
+    const std::string brokerAddress = "kiv-rsc-bench-broker-" + run;
+    const int brokerPort = CommonRemoting::Tests::TryFreeLoopbackPort();
+    if (brokerPort == 0)
+    {
+        Fail("no free loopback port");
+    }
+    this->settingsPath = this->folder + "/Rsc.settings";
+    WriteText(this->settingsPath,
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<RscSettingsDocument schemaVersion=\"1.0\">\n"
+        "  <RscSettings>\n"
+        "    <IpcBrokerSettings ipcAddress=\"" +
+            brokerAddress + "\" tcpPort=\"" + std::to_string(brokerPort) +
+            "\"/>\n"
+            "  </RscSettings>\n"
+            "</RscSettingsDocument>\n");
+    this->StartTestProcess();
+
+    Kiv::Singleton<Kiv::AppDomain>::CreateInstance();
     Kiv::System::Ve::Internal::ServiceFactory::CreateServiceFactory();
     LogManager::Create(LogLevel::Warning, nullptr, true, nullptr);
-    CommonRemoting::RemotingPlatformFactory::Setup();
-    if (CommonRemoting::RemotingClient::pClientChannel.load() == nullptr)
+    try
     {
-        CommonRemoting::RemotingClient::CreateClientChannel(CommonRemoting::ServerSettings());
+        RscManager::CreateInstance(String("kiv-rsc-bench-child-" + run), 0, String(this->settingsPath), false);
+        ServiceManager::PublishService(
+            ProbeProvider, ProbeServiceProxyFactory::GetInstance().GetServiceName(), ProbeServiceFactory::GetInstance());
     }
-
-    const std::string prefix = "kiv-bench-" + std::to_string(::getpid());
-    const std::string brokerAddress = prefix + "-broker";
-    const std::int32_t brokerPort = FreeLoopbackPort();
-    this->mainServer = StartServer(prefix + "-main", true, brokerAddress, brokerPort);
-    this->childServer = StartServer(prefix + "-child", false, brokerAddress, brokerPort);
-    this->lookupServer = StartServer(prefix + "-lookup", false, brokerAddress, brokerPort);
-    this->mainManager = &RscServiceManager::CreateInstance(
-        String(this->mainServer->GetApplicationName()), 0, this->mainServer.get());
-    this->childManager = MakeManager(*this->childServer);
+    catch (const Kiv::Exception& exception)
+    {
+        Fail(exception.ToString().GetStdString());
+    }
+    this->lookupServer = StartServer("kiv-rsc-bench-lookup-" + run, brokerAddress, brokerPort);
+    this->peerServer = StartServer("kiv-rsc-bench-peer-" + run, brokerAddress, brokerPort);
     this->lookupManager = MakeManager(*this->lookupServer);
-    this->mainManager->PublishService(
-        "Kiv", ProbeServiceProxyFactory::GetInstance().GetServiceName(), ProbeServiceFactory::GetInstance());
-    this->sharedProbe = LookUpProbe(*this->childManager);
+    this->peerManager = MakeManager(*this->peerServer);
+    this->peerManager->PublishService(
+        PeerProbeProvider, ProbeServiceProxyFactory::GetInstance().GetServiceName(), ProbeServiceFactory::GetInstance());
+
+    this->sharedTestService = LookUpTestService(this->Main());
+    if (this->sharedTestService->GetProcessId() != static_cast<std::int32_t>(this->testProcess))
+    {
+        Fail("the test service is not served by the test program");
+    }
+    this->peerProbe = LookUpProbe(this->Main(), PeerProbeProvider);
     this->raw = std::make_unique<CrossProcessRawEcho>();
 }
 
 CrossProcessEnvironment::~CrossProcessEnvironment()
 {
     this->raw.reset();
-    this->sharedProbe.reset();
+    this->peerProbe.reset();
+    this->sharedTestService.reset();
     this->lookupManager.reset();
-    this->childManager.reset();
-    RscServiceManager::DisposeInstance();
-    this->mainManager = nullptr;
+    this->peerManager.reset();
     this->lookupServer->Close();
-    this->childServer->Close();
-    this->mainServer->Close();
+    this->peerServer->Close();
     this->lookupServer.reset();
-    this->childServer.reset();
-    this->mainServer.reset();
-    CommonRemoting::RemotingPlatformFactory::Dispose();
+    this->peerServer.reset();
+    RscManager::DisposeInstance();
     LogManager::Dispose();
     Kiv::System::Ve::Internal::ServiceFactory::DisposeServiceFactory();
-    if (this->ownsAppDomain)
+    Kiv::Singleton<Kiv::AppDomain>::DisposeInstance();
+    this->StopTestProcess();
+    std::error_code ignored;
+    std::filesystem::remove_all(this->folder, ignored);
+}
+
+CrossProcessEnvironment::RscServiceManager& CrossProcessEnvironment::Main() const
+{
+    return RscServiceManager::GetInstance();
+}
+
+// Its standard output carries "ready" and nothing after it, so the pipe needs
+// no reader once it came; its errors go to a file of the temporary folder.
+void CrossProcessEnvironment::StartTestProcess()
+{
+    const std::string errors = this->folder + "/main.stderr";
+    Kiv::System::Commons::Tests::SpawnedTestProgram spawned = Kiv::System::Commons::Tests::SpawnTestProgram(
+        KIV_RSC_TEST_PROCESS,
+        {"--name", "kiv-rsc-bench-main-" + std::to_string(::getpid()), "--main", "--port", "0", "--settings",
+            this->settingsPath, "--publish"},
+        errors);
+    if (!spawned.error.empty())
     {
-        Kiv::Singleton<Kiv::AppDomain>::DisposeInstance();
+        Fail(spawned.error);
+    }
+    this->testProcess = spawned.pid;
+    this->testProcessOutput = spawned.output;
+    std::string output;
+    const auto limit = Clock::now() + std::chrono::seconds(60);
+    while (output.find("ready\n") == std::string::npos)
+    {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(limit - Clock::now()).count();
+        if (left <= 0)
+        {
+            Fail("RscTestProcess did not get ready; see " + errors);
+        }
+        pollfd readable{this->testProcessOutput, POLLIN, 0};
+        const int polled = ::poll(&readable, 1, static_cast<int>(left));
+        if (polled < 0 && errno != EINTR)
+        {
+            Fail("poll failed");
+        }
+        if (polled <= 0)
+        {
+            continue;
+        }
+        char buffer[256];
+        const ssize_t count = ::read(this->testProcessOutput, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR)
+        {
+            continue;
+        }
+        if (count <= 0)
+        {
+            Fail("RscTestProcess ended before it was ready; see " + errors);
+        }
+        output.append(buffer, static_cast<std::size_t>(count));
+    }
+    std::fprintf(stderr, "RscTestProcess %d started as the main process\n", static_cast<int>(this->testProcess));
+}
+
+// SIGTERM ends it in order with exit code 0; SIGKILL only when it does not end in time.
+void CrossProcessEnvironment::StopTestProcess()
+{
+    ::kill(this->testProcess, SIGTERM);
+    const auto limit = Clock::now() + std::chrono::seconds(30);
+    int status = 0;
+    bool ended = false;
+    while (!ended)
+    {
+        const pid_t result = ::waitpid(this->testProcess, &status, WNOHANG);
+        if (result == this->testProcess)
+        {
+            ended = true;
+        }
+        else if (result < 0 && errno != EINTR)
+        {
+            break;
+        }
+        else if (Clock::now() >= limit)
+        {
+            std::fprintf(stderr, "RscTestProcess %d did not end on SIGTERM\n", static_cast<int>(this->testProcess));
+            ::kill(this->testProcess, SIGKILL);
+            while (::waitpid(this->testProcess, &status, 0) < 0 && errno == EINTR)
+            {
+            }
+            break;
+        }
+        else
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    ::close(this->testProcessOutput);
+    if (ended && WIFEXITED(status))
+    {
+        std::fprintf(stderr, "RscTestProcess %d stopped: exit %d\n", static_cast<int>(this->testProcess),
+            WEXITSTATUS(status));
+    }
+    else
+    {
+        std::fprintf(stderr, "RscTestProcess %d stopped abnormally (status %d)\n",
+            static_cast<int>(this->testProcess), status);
     }
 }
 
-std::unique_ptr<CrossProcessEnvironment::IProbeService> CrossProcessEnvironment::LookUpProbe(RscServiceManager& manager)
+std::unique_ptr<CrossProcessEnvironment::IProbeService> CrossProcessEnvironment::LookUpProbe(
+    RscServiceManager& manager, const char* provider)
 {
-    std::unique_ptr<Services::IRscService> service(manager.GetService("Kiv", ProbeServiceProxyFactory::GetInstance()));
+    std::unique_ptr<Services::IRscService> service(manager.GetService(provider, ProbeServiceProxyFactory::GetInstance()));
     auto* probe = dynamic_cast<IProbeService*>(service.get());
     if (probe == nullptr)
     {
-        std::fprintf(stderr, "the probe service was not found\n");
-        std::abort();
+        Fail(std::string("the probe service of '") + provider + "' was not found");
     }
     service.release();
     return std::unique_ptr<IProbeService>(probe);
+}
+
+std::unique_ptr<CrossProcessEnvironment::IRscTestService> CrossProcessEnvironment::LookUpTestService(
+    RscServiceManager& manager)
+{
+    std::unique_ptr<Services::IRscService> service(manager.GetService("Kiv", RscTestServiceProxyFactory::GetInstance()));
+    auto* test = dynamic_cast<IRscTestService*>(service.get());
+    if (test == nullptr)
+    {
+        Fail("the test service of RscTestProcess was not found");
+    }
+    service.release();
+    return std::unique_ptr<IRscTestService>(test);
 }
 
 } // namespace Kiv::System::Rsc::Benchmarks

@@ -2,7 +2,10 @@
 
 #include "Kiv/System/Rsc/Benchmarks/CrossProcessRawEcho.hpp"
 
+#include <sys/types.h>
+
 #include <memory>
+#include <string>
 
 namespace CommonRemoting
 {
@@ -19,38 +22,57 @@ namespace Kiv::System::Rsc::Tests::RemoteServiceManager
 class IProbeService;
 }
 
+namespace Kiv::System::Rsc::Tests::RscTestProcess
+{
+class IRscTestService;
+}
+
 namespace Kiv::System::Rsc::Benchmarks
 {
 
-// Three processes of the system inside the benchmark program, each with its
-// remoting server and service manager: the main one hosts the IPC broker (on
-// an address of this run), publishes the probe service under "Kiv" and is the
-// AppDomain's service manager, which the ServiceManager facade uses; the
-// child one reaches it over its local socket, as a child process would,
-// through connections served by the main server's threads; a second child
-// only looks the service up (its connections are closed between look-ups,
-// which would end the first child's proxies). Beside them the raw echo server
-// of the reference round trips.
+// The processes of the measured calls. The test program RscTestProcess runs
+// as a real second process, the main process of this run: it hosts the IPC
+// broker (addresses of this run, from a settings file in a temporary folder)
+// and publishes its test service under "Kiv". The benchmark program is a
+// child process of the system with its own RSC manager (the AppDomain's, which
+// the ServiceManager facade uses); it publishes the probe service under
+// "RscBench" for the in-process look-ups.
 //
-// Made on first use and kept for the whole run (benchmark repetitions are
-// interleaved); torn down at exit, before the libraries' own statics go.
+// Inside the benchmark program besides: a second remoting server and service
+// manager that only looks the remote test service up (its connections are
+// closed between look-ups, which would end the shared proxy); a peer server
+// and manager that publishes the probe under "RscBenchPeer" for the 1 MiB
+// stream, since the test program's service has no stream method; and the raw
+// echo server of the reference round trips.
+//
+// Made on first use (from the benchmark program's main thread: the test
+// program ends with the thread that started it) and kept for the whole run;
+// torn down at exit, before the libraries' own statics go.
 class CrossProcessEnvironment
 {
 public:
     using RscServiceManager = Kiv::System::Rsc::Internal::RscServiceManager;
     using IProbeService = Kiv::System::Rsc::Tests::RemoteServiceManager::IProbeService;
+    using IRscTestService = Kiv::System::Rsc::Tests::RscTestProcess::IRscTestService;
+
+    static constexpr const char* ProbeProvider = "RscBench";
+    static constexpr const char* PeerProbeProvider = "RscBenchPeer";
 
     static CrossProcessEnvironment& Get();
 
-    RscServiceManager& Main() const noexcept { return *this->mainManager; }  // the AppDomain's
-    RscServiceManager& Child() const noexcept { return *this->childManager; }
+    RscServiceManager& Main() const;  // the AppDomain's, of this process
     RscServiceManager& LookupChild() const noexcept { return *this->lookupManager; }
     CrossProcessRawEcho& Raw() const noexcept { return *this->raw; }
-    // The child's proxy of the probe, made once and shared by every thread.
-    IProbeService& SharedProbe() const noexcept { return *this->sharedProbe; }
+    // This process's proxy of the test service of RscTestProcess, made once
+    // and shared by every thread.
+    IRscTestService& SharedTestService() const noexcept { return *this->sharedTestService; }
+    // This process's proxy of the peer's probe, for the stream.
+    IProbeService& PeerProbe() const noexcept { return *this->peerProbe; }
+    pid_t TestProcessId() const noexcept { return this->testProcess; }
 
-    // A new proxy (child) or implementation (main) of the probe that the caller owns.
-    static std::unique_ptr<IProbeService> LookUpProbe(RscServiceManager& manager);
+    // A new proxy (other process) or implementation (own process) that the caller owns.
+    static std::unique_ptr<IProbeService> LookUpProbe(RscServiceManager& manager, const char* provider);
+    static std::unique_ptr<IRscTestService> LookUpTestService(RscServiceManager& manager);
 
     ~CrossProcessEnvironment();
     CrossProcessEnvironment(const CrossProcessEnvironment&) = delete;
@@ -59,15 +81,19 @@ public:
 private:
     CrossProcessEnvironment();
     static void TearDown();
+    void StartTestProcess();
+    void StopTestProcess();
 
-    bool ownsAppDomain = false;
-    std::unique_ptr<CommonRemoting::IpcRemotingServer> mainServer;
-    std::unique_ptr<CommonRemoting::IpcRemotingServer> childServer;
+    std::string folder;
+    std::string settingsPath;
+    pid_t testProcess = -1;
+    int testProcessOutput = -1;
     std::unique_ptr<CommonRemoting::IpcRemotingServer> lookupServer;
-    RscServiceManager* mainManager = nullptr;
-    std::unique_ptr<RscServiceManager> childManager;
+    std::unique_ptr<CommonRemoting::IpcRemotingServer> peerServer;
     std::unique_ptr<RscServiceManager> lookupManager;
-    std::unique_ptr<IProbeService> sharedProbe;
+    std::unique_ptr<RscServiceManager> peerManager;
+    std::unique_ptr<IRscTestService> sharedTestService;
+    std::unique_ptr<IProbeService> peerProbe;
     std::unique_ptr<CrossProcessRawEcho> raw;
 };
 
