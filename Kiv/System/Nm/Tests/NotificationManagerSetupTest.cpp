@@ -181,8 +181,8 @@ TEST_F(NotificationManagerSetupTest, DisposeEndsWithinTwoSecondsWithFullQueuesAn
     EXPECT_FALSE(NotificationManager::IsCreated());
     EXPECT_FALSE(Broker::IsCreated());
     EXPECT_FALSE(Internal::NotificationDispatcher::NotificationDispatcher::IsCreated());
-    EXPECT_EQ(CountThreads("NmNonBlocking"), 0);
-    EXPECT_EQ(CountThreads("NotificationBrokerThread"), 0);
+    EXPECT_EQ(CountThreadsSettled("NmNonBlocking", 0), 0);
+    EXPECT_EQ(CountThreadsSettled("NotificationBrokerThread", 0), 0);
 }
 
 TEST_F(NotificationManagerSetupTest, SettingsReachTheManagerAndTheBroker)
@@ -215,7 +215,7 @@ TEST_F(NotificationManagerSetupTest, WithoutABrokerStartDispatchingDoesNothingAn
         "provider 'Kiv'.");
     EXPECT_FALSE(NotificationManager::IsCreated());
     EXPECT_FALSE(Internal::NotificationDispatcher::NotificationDispatcher::IsCreated());
-    EXPECT_EQ(CountThreads("NmNonBlocking"), 0);
+    EXPECT_EQ(CountThreadsSettled("NmNonBlocking", 0), 0);
     EXPECT_NO_THROW(Setup::Dispose());
 }
 

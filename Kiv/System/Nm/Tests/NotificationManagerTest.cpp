@@ -173,7 +173,7 @@ TEST_F(NotificationManagerTest, ASecondManagerBesideTheDispatcherFailsAndLeavesN
     EXPECT_EQ(MessageOf([] { NotificationManager second(8); }),
         "AppDomain Singleton instance of type "
         "'Kiv::System::Nm::Internal::NotificationDispatcher::NotificationDispatcher' was created yet!");
-    EXPECT_EQ(CountThreads("NmNonBlocking"), 1);
+    EXPECT_EQ(CountThreadsSettled("NmNonBlocking", 1), 1);
     // The first manager still serves payload type lookups.
     EXPECT_EQ(
         &SpecializedPayloadHelper::GetINotificationManagerInfo(), static_cast<INotificationManagerInfo*>(&Manager()));

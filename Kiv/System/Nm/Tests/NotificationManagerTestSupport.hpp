@@ -25,6 +25,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Kiv::System::Nm::Tests
@@ -148,6 +149,21 @@ protected:
             }
         }
         ::closedir(tasks);
+        return count;
+    }
+
+    // The count once it has settled at the expected one (within 5 s): a joined
+    // thread can still be listed for a moment after its join returned, since
+    // the kernel wakes the joiner before it reaps the thread.
+    static int CountThreadsSettled(const std::string& threadName, int expected)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        int count = CountThreads(threadName);
+        while (count != expected && std::chrono::steady_clock::now() < deadline)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            count = CountThreads(threadName);
+        }
         return count;
     }
 
