@@ -70,6 +70,9 @@ protected:
         : payload(GetPayloadTypeId(), GetPayloadTypeName(), notification)
     {
     }
+    // Reading side over a copy of a payload's values (a payload received or
+    // built as a generic one): writable, no payload type compared.
+    explicit SpecializedPayload(const Fields& values) : payload(GetPayloadTypeId(), GetPayloadTypeName(), values) {}
     SpecializedPayload(const SpecializedPayload&) = default;
     SpecializedPayload& operator=(const SpecializedPayload&) = default;
     ~SpecializedPayload() override = default;

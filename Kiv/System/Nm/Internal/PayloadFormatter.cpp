@@ -52,6 +52,17 @@ String PayloadFormatter::FormatValue(const Field& value)
     // The content of a secure string is never written.
     case RscType::SecureString: return String();
     case RscType::DateTime: return DateTime::FromBinary(Read<std::uint64_t>(value)).ToIso8601String();
+    // Values that alarm parameters and other variant fields carry: a payload
+    // with one of them must still become text for the notification log.
+    case RscType::AnsiString:
+    case RscType::Char:
+    case RscType::Guid:
+    case RscType::Version:
+    case RscType::IecTime:
+    case RscType::IecTime64:
+    case RscType::IecDate64:
+    case RscType::IecDateTime64:
+    case RscType::IecTimeOfDay64: return value.ToString();
     default:
         throw Kiv::System::Commons::NotSupportedException(
             "Payload: cannot format payload field with data type: {0}", value.GetType());
@@ -71,11 +82,11 @@ std::vector<String> PayloadFormatter::FormatValues(const Fields& values)
 
 String PayloadFormatter::ToString() const
 {
+    // No limit on the number of fields: long texts spread over many fields
+    // (security notifications, exception reports) must still become text. The
+    // output stays bounded, since only the placeholders of the format string
+    // (less than 512 characters) take field texts.
     const std::size_t count = fields.size();
-    if (count > MaxFieldCount)
-    {
-        throw Kiv::System::Commons::NotSupportedException("Payload: cannot format payload with {} fields.", count);
-    }
     const std::vector<String> texts = FormatValues(fields);
     if (count == 0)
     {

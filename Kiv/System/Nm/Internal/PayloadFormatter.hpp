@@ -19,14 +19,11 @@ public:
     using Field = Kiv::System::Rsc::Services::RscVariant<512>;
     using Fields = std::vector<Field>;
 
-    // The format string and 49 values.
-    static constexpr std::size_t MaxFieldCount = 50;
-
     explicit PayloadFormatter(const Fields& fields) noexcept : fields(fields) {}
 
-    // NotSupportedException for more than MaxFieldCount fields or a field of a
-    // type without a text; a format error in the format string gives the empty
-    // text.
+    // NotSupportedException for a field of a type without a text (struct,
+    // array, object and the like); a format error in the format string gives
+    // the empty text.
     String ToString() const;
 
     static String FormatValue(const Field& value);

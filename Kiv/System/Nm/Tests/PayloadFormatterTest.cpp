@@ -73,10 +73,7 @@ TEST(PayloadFormatterTest, EightBitFieldsAreNumbers)
 
 TEST(PayloadFormatterTest, FieldsWithoutATextFormAreRefused)
 {
-    const char16_t character = u'x';
     for (const auto& [field, name] : std::vector<std::pair<Field, std::string>>{
-             {Field(character), "Char"},
-             {Field::CreateString("ansi", RscType::AnsiString), "AnsiString"},
              {Field::CreateStruct(2), "Struct"},
          })
     {
@@ -86,17 +83,35 @@ TEST(PayloadFormatterTest, FieldsWithoutATextFormAreRefused)
     }
 }
 
-TEST(PayloadFormatterTest, AtMostFiftyFieldsAreFormatted)
+// Pins the fault that a variant field of one of these types (an alarm's user
+// parameter) made the whole payload fail to become text.
+TEST(PayloadFormatterTest, VariantValuesOfEveryPlainTypeBecomeText)
 {
-    Fields fields{Field("{0}{48}")};
-    for (int i = 1; i < 50; ++i)
+    const char16_t character = u'x';
+    for (const auto& [field, text] : std::vector<std::pair<Field, std::string>>{
+             {Field(character), "120"},
+             {Field::CreateString("ansi", RscType::AnsiString), "ansi"},
+             {Field::CreateIecValue(RscType::IecTime, -5), "-5"},
+             {Field::CreateIecValue(RscType::IecTime64, 7), "7"},
+             {Field::CreateIecValue(RscType::IecDate64, 8), "8"},
+             {Field::CreateIecValue(RscType::IecDateTime64, 9), "9"},
+             {Field::CreateIecValue(RscType::IecTimeOfDay64, 10), "10"},
+         })
+    {
+        EXPECT_EQ(Text({Field("<{0}>"), field}), "<" + text + ">") << text;
+    }
+}
+
+// Pins the fault that a payload of more than 50 fields (a long text spread
+// over pieces) could not become text at all, so the notification log lost it.
+TEST(PayloadFormatterTest, AnyNumberOfFieldsIsFormatted)
+{
+    Fields fields{Field("{0}{48}{199}")};
+    for (int i = 1; i <= 200; ++i)
     {
         fields.emplace_back(std::int32_t{i});
     }
-    EXPECT_EQ(Text(fields), "149");
-    fields.emplace_back(std::int32_t{50});
-    EXPECT_EQ(MessageOf<Kiv::System::Commons::NotSupportedException>([&] { (void)Text(fields); }),
-        "Payload: cannot format payload with 51 fields.");
+    EXPECT_EQ(Text(fields), "149200");
 }
 
 TEST(PayloadFormatterTest, FormatValuesKeepsTheOrder)

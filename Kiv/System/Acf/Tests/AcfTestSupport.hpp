@@ -1,0 +1,96 @@
+#pragma once
+
+#include "Kiv/AppDomain.hpp"
+#include "Kiv/Exception.hpp"
+#include "Kiv/Singleton.hpp"
+#include "Kiv/System/Acf/IApplication.hpp"
+#include "Kiv/System/Commons/Environment.hpp"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace Kiv::System::Acf::Tests
+{
+
+// The hosting application as the components of the tests see it.
+class TestApplication : public IApplication
+{
+public:
+    String GetName() const override { return "MainProcess"; }
+};
+
+// The message of the Kiv::Exception that the action raises; "(none)" when it
+// raises none.
+inline std::string Failure(const std::function<void()>& action)
+{
+    try
+    {
+        action();
+    }
+    catch (const Kiv::Exception& e)
+    {
+        return e.GetMessage().GetStdString();
+    }
+    return "(none)";
+}
+
+// The lines of a text file; none when it does not exist.
+inline std::vector<std::string> ReadLines(const std::filesystem::path& file)
+{
+    std::vector<std::string> lines;
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line))
+    {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// An AppDomain (unless the program has one), the core library's start-up
+// (service factory, variable registry) and a temporary folder of the test.
+class AcfTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!Singleton<AppDomain>::IsCreated())
+        {
+            Singleton<AppDomain>::CreateInstance();
+            ownsAppDomain = true;
+        }
+        Commons::Environment::Setup();
+        std::string pattern = (std::filesystem::temp_directory_path() / "kiv-acf-XXXXXX").string();
+        ASSERT_NE(nullptr, ::mkdtemp(pattern.data()));
+        tempDir = pattern;
+    }
+
+    void TearDown() override
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(tempDir, ignored);
+        Commons::Environment::Dispose();
+        if (ownsAppDomain)
+        {
+            Singleton<AppDomain>::DisposeInstance();
+        }
+    }
+
+    String Temp(const std::string& name) const { return String((tempDir / name).string()); }
+
+    std::filesystem::path tempDir;
+    TestApplication application;
+
+private:
+    bool ownsAppDomain = false;
+};
+
+} // namespace Kiv::System::Acf::Tests
