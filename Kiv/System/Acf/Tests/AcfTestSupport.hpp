@@ -4,7 +4,6 @@
 #include "Kiv/Exception.hpp"
 #include "Kiv/Singleton.hpp"
 #include "Kiv/System/Acf/IApplication.hpp"
-#include "Kiv/System/Commons/Environment.hpp"
 
 #include <gtest/gtest.h>
 
@@ -55,19 +54,13 @@ inline std::vector<std::string> ReadLines(const std::filesystem::path& file)
     return lines;
 }
 
-// An AppDomain (unless the program has one), the core library's start-up
-// (service factory, variable registry) and a temporary folder of the test.
+// A temporary folder of the test (the program's main sets up the AppDomain,
+// the core library and logging).
 class AcfTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        if (!Singleton<AppDomain>::IsCreated())
-        {
-            Singleton<AppDomain>::CreateInstance();
-            ownsAppDomain = true;
-        }
-        Commons::Environment::Setup();
         std::string pattern = (std::filesystem::temp_directory_path() / "kiv-acf-XXXXXX").string();
         ASSERT_NE(nullptr, ::mkdtemp(pattern.data()));
         tempDir = pattern;
@@ -77,20 +70,12 @@ protected:
     {
         std::error_code ignored;
         std::filesystem::remove_all(tempDir, ignored);
-        Commons::Environment::Dispose();
-        if (ownsAppDomain)
-        {
-            Singleton<AppDomain>::DisposeInstance();
-        }
     }
 
     String Temp(const std::string& name) const { return String((tempDir / name).string()); }
 
     std::filesystem::path tempDir;
     TestApplication application;
-
-private:
-    bool ownsAppDomain = false;
 };
 
 } // namespace Kiv::System::Acf::Tests

@@ -1,0 +1,329 @@
+#include "Kiv/System/Acf/Tests/AcfTestSupport.hpp"
+
+#include "Kiv/KivVersion.hpp"
+#include "Kiv/System/Acf/ComponentBase.hpp"
+#include "Kiv/System/Acf/IControllerComponent.hpp"
+#include "Kiv/System/Acf/Internal/ApplicationShutdownState.hpp"
+#include "Kiv/System/Acf/Internal/Pm/ProcessManager.hpp"
+#include "Kiv/System/Acf/Internal/Pm/StaticLibrariesLoader.hpp"
+#include "Kiv/System/Acf/LibraryBase.hpp"
+#include "Kiv/System/Commons/Environment.hpp"
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace Kiv::System::Acf::Internal::Pm::Tests
+{
+
+// Components of a library linked into the test program.
+class StaticController : public ComponentBase, public IControllerComponent
+{
+public:
+    StaticController(IApplication& application, ILibrary& library, const String& name, ComponentCategory category,
+        bool singleton)
+        : ComponentBase(application, library, name, category, 42, singleton)
+    {
+    }
+    void Start() override {}
+    void Stop() override {}
+};
+
+class StaticPlain : public ComponentBase
+{
+public:
+    StaticPlain(IApplication& application, ILibrary& library, const String& name)
+        : ComponentBase(application, library, name, ComponentCategory::Service, 7, false)
+    {
+    }
+};
+
+class StaticTestLibrary : public LibraryBase
+{
+public:
+    explicit StaticTestLibrary(AppDomain& appDomain) : LibraryBase(appDomain, KivVersion::GetCurrent())
+    {
+        this->AddComponentFactoryMethod("Controller", [this](IApplication& application, const String& name) {
+            return std::make_shared<StaticController>(application, *this, name, ComponentCategory::System, false);
+        });
+        this->AddComponentFactoryMethod("SingletonController", [this](IApplication& application, const String& name) {
+            return std::make_shared<StaticController>(application, *this, name, ComponentCategory::Custom, true);
+        });
+        this->AddComponentFactoryMethod("Plain", [this](IApplication& application, const String& name) {
+            return std::make_shared<StaticPlain>(application, *this, name);
+        });
+        this->AddComponentFactoryMethod(
+            "Null", [](IApplication&, const String&) { return std::shared_ptr<IComponent>(); });
+    }
+};
+
+ILibrary& StaticTestLibraryMain(AppDomain& appDomain)
+{
+    static StaticTestLibrary library(appDomain);
+    return library;
+}
+
+namespace
+{
+
+using Acf::Tests::Failure;
+using Acf::Tests::ReadLines;
+using Lines = std::vector<std::string>;
+
+constexpr const char* demoType = "Kiv::System::Acf::Tests::Demo::DemoComponent";
+constexpr const char* demoPlainType = "Kiv::System::Acf::Tests::Demo::DemoPlainComponent";
+
+class ProcessManagerTest : public Acf::Tests::AcfTest
+{
+protected:
+    void SetUp() override
+    {
+        AcfTest::SetUp();
+        ::setenv("KIV_ACF_DEMO_DIR", tempDir.c_str(), 1);
+        auto& registry = StaticLibrariesLoader::GetRegisteredLibararies();
+        savedRegistry = registry;
+        registry.assign({&StaticTestLibraryMain});
+        manager = std::make_unique<ProcessManager>(application, shutdownState);
+        manager->Setup();
+        manager->LoadLibrary("Demo.Library", KIV_ACF_DEMO_LIBRARY);
+    }
+
+    void TearDown() override
+    {
+        manager->Dispose();
+        manager.reset();
+        StaticLibrariesLoader::GetRegisteredLibararies() = savedRegistry;
+        ::unsetenv("KIV_ACF_DEMO_DIR");
+        AcfTest::TearDown();
+    }
+
+    Lines Record(const std::string& component) const { return ReadLines(tempDir / (component + ".record")); }
+    void RequestFailure(const std::string& component, const std::string& phase) const
+    {
+        std::ofstream(tempDir / (component + ".fail")) << phase;
+    }
+    void ClearRecord(const std::string& component) const { std::filesystem::remove(tempDir / (component + ".record")); }
+
+    Internal::ApplicationShutdownState shutdownState;
+    std::unique_ptr<ProcessManager> manager;
+    StaticLibrariesLoader::LibraryMainFunctions savedRegistry;
+};
+
+TEST_F(ProcessManagerTest, BuildUpUndoesAFailingPhase)
+{
+    const Lines settings{"Created", "Initialize", "SubscribeServices", "LoadSettings", "SetupSettings",
+        "PublishServices"};
+    auto upTo = [&](const std::string& phase) {
+        Lines lines;
+        for (const std::string& line : Lines{"Created", "Initialize", "SubscribeServices", "LoadSettings",
+                 "SetupSettings", "PublishServices", "LoadConfig", "SetupConfig", "Start"})
+        {
+            lines.push_back(line);
+            if (line == phase)
+            {
+                break;
+            }
+        }
+        return lines;
+    };
+    struct Case
+    {
+        std::string phase;
+        Lines undo;
+    };
+    const std::vector<Case> cases{
+        {"Initialize", {"Dispose", "Destroyed"}},
+        {"SubscribeServices", {"Dispose", "Destroyed"}},
+        {"LoadSettings", {"Dispose", "Destroyed"}},
+        {"SetupSettings", {"Dispose", "Destroyed"}},
+        {"PublishServices", {"Dispose", "Destroyed"}},
+        {"LoadConfig", {"ResetConfig", "Dispose", "Destroyed"}},
+        {"SetupConfig", {"ResetConfig", "Dispose", "Destroyed"}},
+        {"Start", {"Stop", "ResetConfig", "Dispose", "Destroyed"}},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string name = "Fail" + c.phase;
+        RequestFailure(name, c.phase);
+        EXPECT_EQ("Demo component '" + name + "' failed in " + c.phase + " as requested.",
+            Failure([&] { manager->BuildUpComponent(String(name), demoType, "Demo.Library", ""); }));
+        Lines expected = upTo(c.phase);
+        expected.insert(expected.end(), c.undo.begin(), c.undo.end());
+        EXPECT_EQ(expected, Record(name)) << c.phase;
+        EXPECT_EQ(nullptr, manager->GetComponentProvider().GetComponent(String(name))) << c.phase;
+        // The name can be created again.
+        std::filesystem::remove(tempDir / (name + ".fail"));
+        EXPECT_NO_THROW(manager->BuildUpComponent(String(name), demoType, "Demo.Library", ""));
+    }
+}
+
+TEST_F(ProcessManagerTest, AFailingUndoStepReplacesThePhaseFailure)
+{
+    std::ofstream(tempDir / "settings.txt") << "failPhase=ResetConfig\n";
+    RequestFailure("c1", "SetupConfig");
+    // SetupConfig fails, then its undo ResetConfig fails too: Dispose and
+    // the unregistration are skipped and the newer exception wins.
+    EXPECT_EQ("Demo component 'c1' failed in ResetConfig as requested.",
+        Failure([&] { manager->BuildUpComponent("c1", demoType, "Demo.Library", Temp("settings.txt")); }));
+    EXPECT_EQ((Lines{"Created", "Initialize", "SubscribeServices", "LoadSettings", "SetupSettings", "PublishServices",
+                  "LoadConfig", "SetupConfig", "ResetConfig"}),
+        Record("c1"));
+    EXPECT_NE(nullptr, manager->GetComponentProvider().GetComponent("c1"));
+}
+
+TEST_F(ProcessManagerTest, TearDownRunsEveryStepAndReportsTheLastFailure)
+{
+    struct Case
+    {
+        std::string failing;
+        std::string message;
+    };
+    const std::vector<Case> cases{
+        {"", "(none)"},
+        {"Stop", "Stopping of component 'c1' failed"},
+        {"ResetConfig", "Stopping of component 'c1' failed"},
+        {"Dispose", "Diposing of component 'c1' failed"},
+    };
+    for (const Case& c : cases)
+    {
+        manager->BuildUpComponent("c1", demoType, "Demo.Library", "");
+        ClearRecord("c1");
+        RequestFailure("c1", c.failing);
+        EXPECT_EQ(c.message, Failure([&] { manager->TearDownComponent("c1"); })) << c.failing;
+        EXPECT_EQ((Lines{"Stop", "ResetConfig", "Dispose", "Destroyed"}), Record("c1")) << c.failing;
+        EXPECT_EQ(nullptr, manager->GetComponentProvider().GetComponent("c1"));
+    }
+    EXPECT_EQ("Component 'c1' does not exists", Failure([&] { manager->TearDownComponent("c1"); }));
+}
+
+TEST_F(ProcessManagerTest, PhaseByUnknownNameIsRefusedNotDereferenced)
+{
+    const std::string expected = "Component 'nope' does not exist";
+    EXPECT_EQ(expected, Failure([&] { manager->InitializeComponent("nope"); }));
+    EXPECT_EQ(expected, Failure([&] { manager->LoadComponentSettings("nope", "x"); }));
+    EXPECT_EQ(expected, Failure([&] { manager->StartComponent("nope"); }));
+    EXPECT_EQ(expected, Failure([&] { manager->StopComponent("nope"); }));
+    EXPECT_EQ(expected, Failure([&] { manager->PowerDownComponent("nope"); }));
+    EXPECT_EQ(expected, Failure([&] { manager->DestroyComponent("nope"); }));
+}
+
+TEST_F(ProcessManagerTest, PhasesByNameReachTheComponentAndStartStopOnlyControllers)
+{
+    const auto properties = manager->CreateComponent(demoPlainType, "p1", "Demo.Library");
+    EXPECT_TRUE(properties.IsSystemComponent);
+    EXPECT_FALSE(properties.IsControllerComponent);
+    EXPECT_EQ(ComponentCategory::System, properties.Category);
+    manager->InitializeComponent("p1");
+    manager->StartComponent("p1");
+    manager->StopComponent("p1");
+    manager->PowerDownComponent("p1");
+    EXPECT_EQ((Lines{"Created", "Initialize", "PowerDown"}), Record("p1"));
+
+    const auto controller = manager->CreateComponent(demoType, "c1", "Demo.Library");
+    EXPECT_TRUE(controller.IsControllerComponent);
+    EXPECT_FALSE(controller.IsSystemComponent);
+    EXPECT_EQ(ComponentBase::GetDefaultStartOrder(), controller.StartOrder);
+    manager->StartComponent("c1");
+    manager->StopComponent("c1");
+    EXPECT_EQ((Lines{"Created", "Start", "Stop"}), Record("c1"));
+    EXPECT_EQ("Component 'c1' yet exists", Failure([&] { manager->CreateComponent(demoType, "c1", "Demo.Library"); }));
+}
+
+TEST_F(ProcessManagerTest, FactoriesWithoutAComponentAreRefused)
+{
+    EXPECT_EQ("CreateComponent: Can't create component 'n1' of type Kiv::System::Acf::Tests::Demo::NullComponent, "
+              "because no registered factory method for this type exists.",
+        Failure([&] { manager->CreateComponent("Kiv::System::Acf::Tests::Demo::NullComponent", "n1", "Demo.Library"); }));
+    EXPECT_EQ("CreateStaticComponent: Can't create component 'n2' of type Null, because no registered factory method "
+              "for this type exists.",
+        Failure([&] { manager->CreateComponent("Null", "n2", ""); }));
+    EXPECT_EQ("CreateStaticComponent: Can't create component 'n3' of type Unknown, because no registered factory "
+              "method for this type exists.",
+        Failure([&] { manager->CreateStaticComponent("Unknown", "n3"); }));
+    EXPECT_EQ("CreateComponent: Can't create component 'n4' of type 'Unknown', because no registered factory method "
+              "for this type exists.",
+        Failure([&] { manager->CreateComponent("Unknown", "n4", "Demo.Library"); }));
+    EXPECT_EQ("Library 'Other' not found.", Failure([&] { manager->CreateComponent(demoType, "n5", "Other"); }));
+
+    std::filesystem::copy_file(KIV_ACF_NO_ENTRY_LIBRARY, tempDir / "libNoEntry.so");
+    manager->LoadLibrary("NoEntry.Library", Temp("libNoEntry.so"));
+    EXPECT_EQ("CreateComponent: Can't create component 'n6' of type X, because no registered factory method for "
+              "this type exists.",
+        Failure([&] { manager->CreateComponent("X", "n6", "NoEntry.Library"); }));
+    EXPECT_TRUE(manager->GetComponentProvider().GetComponents().empty());
+}
+
+TEST_F(ProcessManagerTest, StaticLibraryComponentsReportTheirControllerAndSystemFlags)
+{
+    // Regression: a controller component from a static library was reported
+    // as no controller component and so never started.
+    const auto controller = manager->CreateComponent("Controller", "s1", "");
+    EXPECT_TRUE(controller.IsControllerComponent);
+    EXPECT_TRUE(controller.IsSystemComponent);
+    EXPECT_EQ(42u, controller.StartOrder);
+    const auto plain = manager->CreateStaticComponent("Plain", "s2");
+    EXPECT_FALSE(plain.IsControllerComponent);
+    EXPECT_TRUE(plain.IsSystemComponent);
+    EXPECT_EQ(ComponentCategory::Service, plain.Category);
+}
+
+TEST_F(ProcessManagerTest, SingletonComponentClassOnlyOnce)
+{
+    manager->CreateComponent("Controller", "s1", "");
+    EXPECT_EQ("Component type Kiv::System::Acf::Internal::Pm::Tests::StaticController is a singleton and might only "
+              "be instantiated once.",
+        Failure([&] { manager->CreateComponent("SingletonController", "s2", ""); }));
+    manager->CreateComponent("Controller", "s3", "");
+    EXPECT_EQ(2u, manager->GetComponentProvider().GetComponents().size());
+}
+
+TEST_F(ProcessManagerTest, LibrariesAreCountedAndUnloadedAtZero)
+{
+    EXPECT_TRUE(manager->TryLoadLibrary("Demo.Library", "/nonexistent/other/path.so"));
+    EXPECT_EQ(2, manager->GetLibrary("Demo.Library").loadCount);
+    manager->UnloadLibrary("Demo.Library");
+    EXPECT_EQ(1, manager->GetLibrary("Demo.Library").loadCount);
+    manager->UnloadLibrary("Demo.Library");
+    EXPECT_EQ("Library 'Demo.Library' not found.", Failure([&] { manager->GetLibrary("Demo.Library"); }));
+    EXPECT_EQ("Could not find library 'Demo.Library'.", Failure([&] { manager->UnloadLibrary("Demo.Library"); }));
+    EXPECT_EQ("Library '/nonexistent/libx.so' does not exist.",
+        Failure([&] { manager->LoadLibrary("X", "/nonexistent/x.dll"); }));
+    EXPECT_EQ("Library 'X' not found.", Failure([&] { manager->GetLibrary("X"); }));
+}
+
+TEST_F(ProcessManagerTest, DisposeReleasesComponentsAndUnloadsEveryLibrary)
+{
+    manager->LoadLibrary("Demo.Library", KIV_ACF_DEMO_LIBRARY);
+    manager->BuildUpComponent("c1", demoType, "Demo.Library", "");
+    ClearRecord("c1");
+    manager->Dispose();
+    EXPECT_EQ(Lines{"Destroyed"}, Record("c1")) << "no phase is called by Dispose";
+    EXPECT_TRUE(manager->GetComponentProvider().GetComponents().empty());
+    EXPECT_EQ("Library 'Demo.Library' not found.", Failure([&] { manager->GetLibrary("Demo.Library"); }));
+}
+
+TEST_F(ProcessManagerTest, ShutdownProcessRequestsShutdownWithoutRestart)
+{
+    shutdownState.RequestShutdown(true);
+    manager->ShutdownProcess();
+    manager->ShutdownProcess();
+    EXPECT_TRUE(shutdownState.IsShutdownRequested());
+    EXPECT_FALSE(shutdownState.IsRestartRequested());
+    EXPECT_EQ(0, shutdownState.Run());
+}
+
+TEST_F(ProcessManagerTest, SetEnvironmentVariableChangesAKnownVariable)
+{
+    Commons::Environment::Data::GetInstance().AddDefaultVariable("KIV_ACF_TEST_VARIABLE", "before");
+    EXPECT_TRUE(manager->SetEnvironmentVariable("KIV_ACF_TEST_VARIABLE", "after"));
+    String value;
+    ASSERT_TRUE(Commons::Environment::GetVariableValue("KIV_ACF_TEST_VARIABLE", value));
+    EXPECT_EQ("after", value);
+    EXPECT_STREQ("after", ::getenv("KIV_ACF_TEST_VARIABLE"));
+}
+
+} // namespace
+} // namespace Kiv::System::Acf::Internal::Pm::Tests
