@@ -5,7 +5,9 @@ namespace Kiv::System::Acf::Internal
 
 using Commons::Threading::AutoResetEvent;
 
-ApplicationShutdownState::ApplicationShutdownState() : shutdownEvent(std::make_shared<AutoResetEvent>(false)) {}
+// No event yet: the host creates the application before the operating-system
+// layer exists, and the flag keeps a request made before the event.
+ApplicationShutdownState::ApplicationShutdownState() = default;
 
 void ApplicationShutdownState::WaitForShutdown()
 {

@@ -16,7 +16,8 @@ namespace Kiv::System::Acf::Internal
 class ApplicationShutdownState
 {
 public:
-    // With an event already, so that a request before the set-up is kept.
+    // Without an event: the base set-up creates it. A request before that is
+    // kept by the flag.
     ApplicationShutdownState();
     virtual ~ApplicationShutdownState() = default;
 

@@ -1,8 +1,11 @@
 #include "Kiv/System/Scm/Internal/Config/ScmConfig.hpp"
 
+#include "Kiv/System/Acf/Internal/Settings/EnvironmentVariables.hpp"
+#include "Kiv/System/Commons/Diagnostics/Logging/LogFormat.hpp"
 #include "Kiv/System/Commons/Xml/XmlReader.hpp"
 #include "Kiv/System/Commons/Xml/XmlSerializationContext.hpp"
 #include "Kiv/System/Commons/Xml/XmlWriter.hpp"
+#include "Kiv/System/Scm/Internal/Settings/ScmSettings.hpp"
 
 namespace Kiv::System::Scm::Internal::Config
 {
@@ -38,6 +41,28 @@ void ScmConfig::WriteXml(XmlWriter& writer, XmlSerializationContext& context)
 void ScmConfig::Migrate()
 {
     this->featuresConfig.MigrateProfinetFeature();
+}
+
+void ScmConfig::GetEnvironmentVariablesToOverride(
+    const Settings::ScmSettings& settings, Acf::Internal::Settings::EnvironmentVariables& variables) const
+{
+    using Commons::Diagnostics::Logging::LogFormat;
+    using Commons::Diagnostics::Logging::LogLevel;
+    for (const auto& [id, feature] : this->featuresConfig.GetFeatures())
+    {
+        const Settings::FeatureDefinition definition = settings.GetFeatureDefinition(id);
+        if (definition.id.empty())
+        {
+            LogFormat(log, LogLevel::Error,
+                "Could find feature ID '{0}' of Scm configuration in features definitions of Scm settings.", id);
+            continue;
+        }
+        const String value = feature.IsEnabled() ? "true" : "false";
+        for (const auto& variable : definition.environmentVariables.variables)
+        {
+            variables.AddVariable(Acf::Internal::Settings::EnvironmentVariable(variable.name, value, true), false);
+        }
+    }
 }
 
 } // namespace Kiv::System::Scm::Internal::Config
