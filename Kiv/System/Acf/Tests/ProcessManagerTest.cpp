@@ -87,7 +87,7 @@ protected:
         savedRegistry = registry;
         registry.assign({&StaticTestLibraryMain});
         manager = std::make_unique<ProcessManager>(application, shutdownState);
-        manager->Setup();
+        manager->LoadStaticLibraries();
         manager->LoadLibrary("Demo.Library", KIV_ACF_DEMO_LIBRARY);
     }
 
