@@ -7,8 +7,7 @@
 #include "Kiv/System/Commons/Diagnostics/Logging/LogLevel.hpp"
 #include "Kiv/System/Commons/Diagnostics/Logging/LogManager.hpp"
 #include "Kiv/System/Commons/Environment.hpp"
-
-#include <dlfcn.h>
+#include "Kiv/System/Acf/Tests/TracingLibraryPin.hpp"
 
 #include <gtest/gtest.h>
 #include <log4cplus/logger.h>
@@ -21,14 +20,7 @@ int main(int argc, char** argv)
     using Kiv::System::Commons::Diagnostics::Logging::LogManager;
 
     ::testing::InitGoogleTest(&argc, argv);
-    // The tracing library that the notification manager's tracepoints open
-    // keeps the one pointer to its own start-up allocation; closed at exit
-    // before the leak check runs, it would leave that allocation reported as
-    // a leak. Kept mapped for the run.
-    if (void* tracing = ::dlopen("liblttng-ust-tracepoint.so.1", RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE))
-    {
-        ::dlclose(tracing);
-    }
+    Kiv::System::Acf::Tests::PinTracingLibrary();
     Kiv::Singleton<Kiv::AppDomain>::CreateInstance();
     Environment::Setup();
     LogManager::Create(LogLevel::Trace, nullptr, false, nullptr);
