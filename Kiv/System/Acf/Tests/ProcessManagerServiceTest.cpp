@@ -9,7 +9,9 @@
 #include "Kiv/System/Acf/Services/Internal/ProcessManagerServiceStub.hpp"
 #include "Kiv/System/Commons/Environment.hpp"
 #include "Kiv/System/Rsc/Services/RscCodec.hpp"
+#include "Kiv/System/Commons/NotAuthorizedException.hpp"
 #include "Kiv/System/Rsc/Tests/RscWireTestSupport.hpp"
+#include "Kiv/System/Rsc/Tests/ServedRequest.hpp"
 
 #include <memory>
 #include <string>
@@ -21,7 +23,7 @@ namespace
 
 using Acf::Internal::ApplicationShutdownState;
 using Acf::Internal::Pm::ProcessManager;
-using Acf::Tests::Failure;
+using Acf::Tests::MessageOf;
 using Rsc::Services::RscVariant;
 using Rsc::Services::Tests::Bytes;
 using Rsc::Services::Tests::Encode;
@@ -105,7 +107,7 @@ TEST_F(ProcessManagerServiceImplTest, MethodsForwardToTheProcessManager)
     service.StartComponent("c1");
     service.DestroyComponent("c1");
     EXPECT_TRUE(ProcessManager::GetInstance().GetComponentProvider().GetComponents().empty());
-    EXPECT_EQ("Component 'c1' does not exist", Failure([&] { service.StopComponent("c1"); }));
+    EXPECT_EQ("Component 'c1' does not exist", MessageOf([&] { service.StopComponent("c1"); }));
     service.UnloadLibrary("Demo.Library");
     service.ShutdownProcess();
     EXPECT_TRUE(shutdownState.IsShutdownRequested());
@@ -124,13 +126,45 @@ TEST_F(ProcessManagerServiceImplTest, SetEnvironmentVariableSetsTheValueText)
     EXPECT_EQ("", value);
 }
 
+// The service loads any library, drives any component, sets variables and
+// ends the process without authorisation: a request over a channel open to
+// remote clients is refused before the process manager is reached.
+TEST_F(ProcessManagerServiceImplTest, RequestsOverChannelsOpenToRemoteClientsAreRefused)
+{
+    const CommonRemoting::ChannelInfo remoteTcp(CommonRemoting::ChannelKind::Tcp, "tcp://0.0.0.0:41100", false, false, 0);
+    const CommonRemoting::ChannelInfo localIpc =
+        CommonRemoting::ChannelInfo(CommonRemoting::ChannelKind::Ipc, "ipc://kiv-app", false, false, 0).AsLocalOnly();
+    const std::string refused = "Not authorized to execute: Rsc service invocation of "
+                                "'Kiv.System.Acf.Services.Internal.IProcessManagerService/";
+    {
+        Rsc::Tests::ServedRequest request(remoteTcp, ProcessManagerServiceImpl::serviceName);
+        EXPECT_EQ(refused + "ShutdownProcess': the service is internal to the system's own processes",
+            Commons::Tests::MessageOf<Commons::NotAuthorizedException>([&] { service.ShutdownProcess(); }));
+        EXPECT_EQ(refused + "LoadLibrary': the service is internal to the system's own processes",
+            Commons::Tests::MessageOf<Commons::NotAuthorizedException>(
+                [&] { service.LoadLibrary("Demo.Library", KIV_ACF_DEMO_LIBRARY); }));
+        EXPECT_EQ(refused + "SetEnvironmentVariable': the service is internal to the system's own processes",
+            Commons::Tests::MessageOf<Commons::NotAuthorizedException>(
+                [&] { service.SetEnvironmentVariable("PATH", RscVariant<512>(true)); }));
+    }
+    EXPECT_FALSE(shutdownState.IsShutdownRequested());
+    EXPECT_EQ("Library 'Demo.Library' not found.",
+        MessageOf([&] { ProcessManager::GetInstance().GetLibrary("Demo.Library"); }));
+    {
+        Rsc::Tests::ServedRequest request(localIpc, ProcessManagerServiceImpl::serviceName);
+        EXPECT_TRUE(service.LoadLibrary("Demo.Library", KIV_ACF_DEMO_LIBRARY));
+        service.ShutdownProcess();
+    }
+    EXPECT_TRUE(shutdownState.IsShutdownRequested());
+}
+
 TEST(ProcessManagerServiceNoManagerTest, EveryMethodFailsWithoutAProcessManager)
 {
     ProcessManagerServiceImpl service;
     EXPECT_EQ("Singleton instance of type 'Kiv::System::Acf::Internal::Pm::ProcessManager' was not created yet!",
-        Failure([&] { service.ShutdownProcess(); }));
+        MessageOf([&] { service.ShutdownProcess(); }));
     EXPECT_EQ("Singleton instance of type 'Kiv::System::Acf::Internal::Pm::ProcessManager' was not created yet!",
-        Failure([&] { service.InitializeComponent("c1"); }));
+        MessageOf([&] { service.InitializeComponent("c1"); }));
 }
 
 } // namespace
