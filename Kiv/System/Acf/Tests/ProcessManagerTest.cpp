@@ -8,6 +8,9 @@
 #include "Kiv/System/Acf/Internal/Pm/StaticLibrariesLoader.hpp"
 #include "Kiv/System/Acf/LibraryBase.hpp"
 #include "Kiv/System/Commons/Environment.hpp"
+#include "Kiv/System/Commons/Tests/LoggingTestEnvironment.hpp"
+
+#include <log4cplus/logger.h>
 
 #include <stdlib.h>
 
@@ -69,7 +72,7 @@ ILibrary& StaticTestLibraryMain(AppDomain& appDomain)
 namespace
 {
 
-using Acf::Tests::Failure;
+using Acf::Tests::MessageOf;
 using Acf::Tests::ReadLines;
 using Lines = std::vector<std::string>;
 
@@ -87,7 +90,7 @@ protected:
         savedRegistry = registry;
         registry.assign({&StaticTestLibraryMain});
         manager = std::make_unique<ProcessManager>(application, shutdownState);
-        manager->Setup();
+        manager->LoadStaticLibraries();
         manager->LoadLibrary("Demo.Library", KIV_ACF_DEMO_LIBRARY);
     }
 
@@ -149,7 +152,7 @@ TEST_F(ProcessManagerTest, BuildUpUndoesAFailingPhase)
         const std::string name = "Fail" + c.phase;
         RequestFailure(name, c.phase);
         EXPECT_EQ("Demo component '" + name + "' failed in " + c.phase + " as requested.",
-            Failure([&] { manager->BuildUpComponent(String(name), demoType, "Demo.Library", ""); }));
+            MessageOf([&] { manager->BuildUpComponent(String(name), demoType, "Demo.Library", ""); }));
         Lines expected = upTo(c.phase);
         expected.insert(expected.end(), c.undo.begin(), c.undo.end());
         EXPECT_EQ(expected, Record(name)) << c.phase;
@@ -167,7 +170,7 @@ TEST_F(ProcessManagerTest, AFailingUndoStepReplacesThePhaseFailure)
     // SetupConfig fails, then its undo ResetConfig fails too: Dispose and
     // the unregistration are skipped and the newer exception wins.
     EXPECT_EQ("Demo component 'c1' failed in ResetConfig as requested.",
-        Failure([&] { manager->BuildUpComponent("c1", demoType, "Demo.Library", Temp("settings.txt")); }));
+        MessageOf([&] { manager->BuildUpComponent("c1", demoType, "Demo.Library", Temp("settings.txt")); }));
     EXPECT_EQ((Lines{"Created", "Initialize", "SubscribeServices", "LoadSettings", "SetupSettings", "PublishServices",
                   "LoadConfig", "SetupConfig", "ResetConfig"}),
         Record("c1"));
@@ -182,7 +185,7 @@ TEST_F(ProcessManagerTest, TearDownRunsEveryStepAndReportsTheLastFailure)
         std::string message;
     };
     const std::vector<Case> cases{
-        {"", "(none)"},
+        {"", "<no exception>"},
         {"Stop", "Stopping of component 'c1' failed"},
         {"ResetConfig", "Stopping of component 'c1' failed"},
         {"Dispose", "Diposing of component 'c1' failed"},
@@ -192,22 +195,22 @@ TEST_F(ProcessManagerTest, TearDownRunsEveryStepAndReportsTheLastFailure)
         manager->BuildUpComponent("c1", demoType, "Demo.Library", "");
         ClearRecord("c1");
         RequestFailure("c1", c.failing);
-        EXPECT_EQ(c.message, Failure([&] { manager->TearDownComponent("c1"); })) << c.failing;
+        EXPECT_EQ(c.message, MessageOf([&] { manager->TearDownComponent("c1"); })) << c.failing;
         EXPECT_EQ((Lines{"Stop", "ResetConfig", "Dispose", "Destroyed"}), Record("c1")) << c.failing;
         EXPECT_EQ(nullptr, manager->GetComponentProvider().GetComponent("c1"));
     }
-    EXPECT_EQ("Component 'c1' does not exists", Failure([&] { manager->TearDownComponent("c1"); }));
+    EXPECT_EQ("Component 'c1' does not exists", MessageOf([&] { manager->TearDownComponent("c1"); }));
 }
 
 TEST_F(ProcessManagerTest, PhaseByUnknownNameIsRefusedNotDereferenced)
 {
     const std::string expected = "Component 'nope' does not exist";
-    EXPECT_EQ(expected, Failure([&] { manager->InitializeComponent("nope"); }));
-    EXPECT_EQ(expected, Failure([&] { manager->LoadComponentSettings("nope", "x"); }));
-    EXPECT_EQ(expected, Failure([&] { manager->StartComponent("nope"); }));
-    EXPECT_EQ(expected, Failure([&] { manager->StopComponent("nope"); }));
-    EXPECT_EQ(expected, Failure([&] { manager->PowerDownComponent("nope"); }));
-    EXPECT_EQ(expected, Failure([&] { manager->DestroyComponent("nope"); }));
+    EXPECT_EQ(expected, MessageOf([&] { manager->InitializeComponent("nope"); }));
+    EXPECT_EQ(expected, MessageOf([&] { manager->LoadComponentSettings("nope", "x"); }));
+    EXPECT_EQ(expected, MessageOf([&] { manager->StartComponent("nope"); }));
+    EXPECT_EQ(expected, MessageOf([&] { manager->StopComponent("nope"); }));
+    EXPECT_EQ(expected, MessageOf([&] { manager->PowerDownComponent("nope"); }));
+    EXPECT_EQ(expected, MessageOf([&] { manager->DestroyComponent("nope"); }));
 }
 
 TEST_F(ProcessManagerTest, PhasesByNameReachTheComponentAndStartStopOnlyControllers)
@@ -229,30 +232,30 @@ TEST_F(ProcessManagerTest, PhasesByNameReachTheComponentAndStartStopOnlyControll
     manager->StartComponent("c1");
     manager->StopComponent("c1");
     EXPECT_EQ((Lines{"Created", "Start", "Stop"}), Record("c1"));
-    EXPECT_EQ("Component 'c1' yet exists", Failure([&] { manager->CreateComponent(demoType, "c1", "Demo.Library"); }));
+    EXPECT_EQ("Component 'c1' yet exists", MessageOf([&] { manager->CreateComponent(demoType, "c1", "Demo.Library"); }));
 }
 
 TEST_F(ProcessManagerTest, FactoriesWithoutAComponentAreRefused)
 {
     EXPECT_EQ("CreateComponent: Can't create component 'n1' of type Kiv::System::Acf::Tests::Demo::NullComponent, "
               "because no registered factory method for this type exists.",
-        Failure([&] { manager->CreateComponent("Kiv::System::Acf::Tests::Demo::NullComponent", "n1", "Demo.Library"); }));
+        MessageOf([&] { manager->CreateComponent("Kiv::System::Acf::Tests::Demo::NullComponent", "n1", "Demo.Library"); }));
     EXPECT_EQ("CreateStaticComponent: Can't create component 'n2' of type Null, because no registered factory method "
               "for this type exists.",
-        Failure([&] { manager->CreateComponent("Null", "n2", ""); }));
+        MessageOf([&] { manager->CreateComponent("Null", "n2", ""); }));
     EXPECT_EQ("CreateStaticComponent: Can't create component 'n3' of type Unknown, because no registered factory "
               "method for this type exists.",
-        Failure([&] { manager->CreateStaticComponent("Unknown", "n3"); }));
+        MessageOf([&] { manager->CreateStaticComponent("Unknown", "n3"); }));
     EXPECT_EQ("CreateComponent: Can't create component 'n4' of type 'Unknown', because no registered factory method "
               "for this type exists.",
-        Failure([&] { manager->CreateComponent("Unknown", "n4", "Demo.Library"); }));
-    EXPECT_EQ("Library 'Other' not found.", Failure([&] { manager->CreateComponent(demoType, "n5", "Other"); }));
+        MessageOf([&] { manager->CreateComponent("Unknown", "n4", "Demo.Library"); }));
+    EXPECT_EQ("Library 'Other' not found.", MessageOf([&] { manager->CreateComponent(demoType, "n5", "Other"); }));
 
     std::filesystem::copy_file(KIV_ACF_NO_ENTRY_LIBRARY, tempDir / "libNoEntry.so");
     manager->LoadLibrary("NoEntry.Library", Temp("libNoEntry.so"));
     EXPECT_EQ("CreateComponent: Can't create component 'n6' of type X, because no registered factory method for "
               "this type exists.",
-        Failure([&] { manager->CreateComponent("X", "n6", "NoEntry.Library"); }));
+        MessageOf([&] { manager->CreateComponent("X", "n6", "NoEntry.Library"); }));
     EXPECT_TRUE(manager->GetComponentProvider().GetComponents().empty());
 }
 
@@ -275,7 +278,7 @@ TEST_F(ProcessManagerTest, SingletonComponentClassOnlyOnce)
     manager->CreateComponent("Controller", "s1", "");
     EXPECT_EQ("Component type Kiv::System::Acf::Internal::Pm::Tests::StaticController is a singleton and might only "
               "be instantiated once.",
-        Failure([&] { manager->CreateComponent("SingletonController", "s2", ""); }));
+        MessageOf([&] { manager->CreateComponent("SingletonController", "s2", ""); }));
     manager->CreateComponent("Controller", "s3", "");
     EXPECT_EQ(2u, manager->GetComponentProvider().GetComponents().size());
 }
@@ -287,11 +290,11 @@ TEST_F(ProcessManagerTest, LibrariesAreCountedAndUnloadedAtZero)
     manager->UnloadLibrary("Demo.Library");
     EXPECT_EQ(1, manager->GetLibrary("Demo.Library").loadCount);
     manager->UnloadLibrary("Demo.Library");
-    EXPECT_EQ("Library 'Demo.Library' not found.", Failure([&] { manager->GetLibrary("Demo.Library"); }));
-    EXPECT_EQ("Could not find library 'Demo.Library'.", Failure([&] { manager->UnloadLibrary("Demo.Library"); }));
+    EXPECT_EQ("Library 'Demo.Library' not found.", MessageOf([&] { manager->GetLibrary("Demo.Library"); }));
+    EXPECT_EQ("Could not find library 'Demo.Library'.", MessageOf([&] { manager->UnloadLibrary("Demo.Library"); }));
     EXPECT_EQ("Library '/nonexistent/libx.so' does not exist.",
-        Failure([&] { manager->LoadLibrary("X", "/nonexistent/x.dll"); }));
-    EXPECT_EQ("Library 'X' not found.", Failure([&] { manager->GetLibrary("X"); }));
+        MessageOf([&] { manager->LoadLibrary("X", "/nonexistent/x.dll"); }));
+    EXPECT_EQ("Library 'X' not found.", MessageOf([&] { manager->GetLibrary("X"); }));
 }
 
 TEST_F(ProcessManagerTest, DisposeReleasesComponentsAndUnloadsEveryLibrary)
@@ -302,7 +305,65 @@ TEST_F(ProcessManagerTest, DisposeReleasesComponentsAndUnloadsEveryLibrary)
     manager->Dispose();
     EXPECT_EQ(Lines{"Destroyed"}, Record("c1")) << "no phase is called by Dispose";
     EXPECT_TRUE(manager->GetComponentProvider().GetComponents().empty());
-    EXPECT_EQ("Library 'Demo.Library' not found.", Failure([&] { manager->GetLibrary("Demo.Library"); }));
+    EXPECT_EQ("Library 'Demo.Library' not found.", MessageOf([&] { manager->GetLibrary("Demo.Library"); }));
+}
+
+TEST_F(ProcessManagerTest, LogsLibrariesAndComponentsAtDebugAndPhasesAtTrace)
+{
+    using Commons::Diagnostics::Logging::Tests::RecordingAppender;
+    log4cplus::helpers::SharedObjectPtr<RecordingAppender> recorder(new RecordingAppender());
+    log4cplus::Logger logger = log4cplus::Logger::getInstance("Kiv.System.Acf.Internal.Pm.ProcessManager");
+    logger.addAppender(log4cplus::SharedAppenderPtr(recorder.get()));
+
+    manager->LoadLibrary("Demo.Library", "ignored because loaded");
+    manager->CreateComponent(demoType, "c1", "Demo.Library");
+    manager->InitializeComponent("c1");
+    manager->LoadComponentSettings("c1", "/s/c1.settings");
+    manager->StartComponent("c1");
+    manager->ResetComponentConfig("c1");
+    manager->CreateComponent(demoPlainType, "p1", "Demo.Library");
+    manager->StartComponent("p1");
+    RequestFailure("p1", "PowerDown");
+    EXPECT_NE("<no exception>", MessageOf([&] { manager->PowerDownComponent("p1"); }));
+    manager->DestroyComponent("c1");
+    manager->UnloadLibrary("Demo.Library");
+    manager->UnloadLibrary("Demo.Library");
+    manager->CreateComponent("Plain", "s1", "");
+    logger.removeAppender(log4cplus::SharedAppenderPtr(recorder.get()));
+
+    const std::string version = KivVersion::GetCurrent().ToString().GetStdString();
+    const std::vector<std::pair<std::string, std::string>> expected{
+        {"DEBUG", "Component 'c1' of type '" + std::string(demoType) + "' (Version " + version +
+                      ") from library 'Demo.Library created."},
+        {"TRACE", "Initialize of component 'c1' called."},
+        {"TRACE", "LoadSettings of component 'c1' with path '/s/c1.settings' called."},
+        {"TRACE", "Start of component 'c1' called."},
+        {"TRACE", "Reset config of component 'c1' called."},
+        {"DEBUG", "Component 'p1' of type '" + std::string(demoPlainType) + "' (Version " + version +
+                      ") from library 'Demo.Library created."},
+        {"DEBUG", "Component 'c1' destroyed."},
+        {"DEBUG", "Shared Library 'Demo.Library' unloaded."},
+        {"DEBUG", "Component 's1' of type 'Plain' from static library created."},
+    };
+    std::vector<std::pair<std::string, std::string>> logged;
+    for (const RecordingAppender::Entry& entry : recorder->GetEntries())
+    {
+        logged.emplace_back(entry.levelName, entry.message);
+    }
+    EXPECT_EQ(expected, logged);
+}
+
+TEST_F(ProcessManagerTest, LoadingLogsTheNameAndPath)
+{
+    using Commons::Diagnostics::Logging::Tests::RecordingAppender;
+    log4cplus::helpers::SharedObjectPtr<RecordingAppender> recorder(new RecordingAppender());
+    log4cplus::Logger logger = log4cplus::Logger::getInstance("Kiv.System.Acf.Internal.Pm.ProcessManager");
+    logger.addAppender(log4cplus::SharedAppenderPtr(recorder.get()));
+    manager->LoadLibrary("Other.Library", KIV_ACF_DEMO_LIBRARY);
+    logger.removeAppender(log4cplus::SharedAppenderPtr(recorder.get()));
+    EXPECT_EQ(std::vector<std::string>{"Shared Library 'Other.Library' with path '" +
+                                       std::string(KIV_ACF_DEMO_LIBRARY) + "' loaded."},
+        recorder->GetMessages());
 }
 
 TEST_F(ProcessManagerTest, ShutdownProcessRequestsShutdownWithoutRestart)

@@ -8,11 +8,16 @@
 #include "Kiv/System/Acf/Internal/ApplicationShutdownState.hpp"
 #include "Kiv/System/Acf/Internal/Pm/SharedLibraryLoader.hpp"
 #include "Kiv/System/Acf/Internal/Pm/StaticLibrariesLoader.hpp"
+#include "Kiv/System/Acf/Services/Internal/ProcessManagerServiceFactory.hpp"
+#include "Kiv/System/Acf/Services/Internal/ProcessManagerServiceProxyFactory.hpp"
 #include "Kiv/System/Commons/ArgumentException.hpp"
 #include "Kiv/System/Commons/Environment.hpp"
 #include "Kiv/System/Commons/InvalidOperationException.hpp"
 #include "Kiv/System/Commons/KeyNotFoundException.hpp"
+#include "Kiv/System/Rsc/ServiceManager.hpp"
 
+#include <chrono>
+#include <cstdio>
 #include <exception>
 #include <utility>
 
@@ -59,11 +64,34 @@ ProcessManager::ProcessManager(IApplication& application, ApplicationShutdownSta
 {
 }
 
-ProcessManager::~ProcessManager() = default;
+std::shared_timed_mutex ProcessManager::servedCallsMutex;
+
+ProcessManager::ServedCall::ServedCall() : lock(servedCallsMutex), manager(&ProcessManager::GetInstance()) {}
+
+ProcessManager::~ProcessManager()
+{
+    std::unique_lock<std::shared_timed_mutex> exclusive(servedCallsMutex, std::defer_lock);
+    if (!exclusive.try_lock_for(std::chrono::seconds(servedCallsWaitSeconds)))
+    {
+        // Logging may be gone by now.
+        std::printf("WARN: ProcessManager destroyed while calls of its service still run after %u s\n",
+            static_cast<unsigned>(servedCallsWaitSeconds));
+        std::fflush(stdout);
+    }
+    if (Singleton<ProcessManager>::pInstance == this)
+    {
+        Singleton<ProcessManager>::pInstance = nullptr;
+    }
+}
 
 void ProcessManager::Setup()
 {
     this->LoadStaticLibraries();
+    // The factory's provider name is empty: the process's default provider.
+    auto& factory = Services::Internal::ProcessManagerServiceFactory::GetInstance();
+    const String providerName(factory.GetName());
+    Rsc::ServiceManager::PublishService(providerName.c_str(),
+        Services::Internal::ProcessManagerServiceProxyFactory::GetInstance().GetServiceName(), factory);
 }
 
 void ProcessManager::LoadStaticLibraries()
