@@ -83,7 +83,8 @@ TEST_F(HostSystemTest, CommandLineErrorsEndTheHostWithOne)
         {{"--gatewayport=65536"}, "Exception occurs: the argument ('65536') for option '--gatewayport' is invalid"},
         {{"--gatewayport=-1"}, "Exception occurs: the argument ('-1') for option '--gatewayport' is invalid"},
         // Fails in the set-up of logging, before there is a log.
-        {this->Arguments({"--loglevel=Bogus"}), "Fatal error occurs in application '" + this->name + "':"},
+        {{"--settings=" + (this->folder / "Default.acf.settings").string(), "--loglevel=Bogus"},
+            "Fatal error occurs in application 'MainProcess':"},
     };
     for (const Case& c : cases)
     {
@@ -91,6 +92,12 @@ TEST_F(HostSystemTest, CommandLineErrorsEndTheHostWithOne)
         EXPECT_EQ("exit 1", this->Run(c.arguments, output)) << c.arguments.back();
         EXPECT_EQ(c.firstLine, FirstLine(output)) << output;
     }
+    std::string output;
+    this->Run({"--settings=" + (this->folder / "Default.acf.settings").string(), "--loglevel=Bogus"}, output);
+    EXPECT_NE(std::string::npos,
+        output.find("\nException occurs: Invalid string for Enum "
+                    "'Kiv::Enum<Kiv::System::Commons::Diagnostics::Logging::LogLevel>' occurs: Bogus"))
+        << output;
     EXPECT_FALSE(std::filesystem::exists(this->LogPath()));
 }
 
