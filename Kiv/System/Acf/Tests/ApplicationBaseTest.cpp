@@ -3,12 +3,14 @@
 #include "Kiv/System/Acf/Internal/MainApplicationBase.hpp"
 #include "Kiv/System/Acf/Internal/TerminationSignalWatcher.hpp"
 #include "Kiv/System/Acf/Internal/TestApplicationBase.hpp"
+#include "Kiv/System/Commons/Diagnostics/Logging/LogManager.hpp"
 #include "Kiv/System/Commons/Environment.hpp"
 
 #include <gtest/gtest.h>
 
 #include <pthread.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <condition_variable>
 #include <mutex>
@@ -188,6 +190,28 @@ TEST(TerminationSignalWatcherTest, TheReactionRunsOnTheWatcherThreadNotInTheHand
     EXPECT_EQ("TermSignal", *threadName);
     lock.unlock();
     watcher.Stop();
+}
+
+TEST(MainApplicationBaseDeathTest, TheTerminateHandlerReportsThePendingExceptionAndAborts)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            // Without a log manager the report goes to standard output, here
+            // joined to the error output that the death test reads.
+            Commons::Diagnostics::Logging::LogManager::Dispose();
+            ::dup2(2, 1);
+            std::set_terminate(&MainApplicationBase::ExceptionHandler);
+            try
+            {
+                throw Kiv::Exception("boom {0}", 42);
+            }
+            catch (...)
+            {
+                std::terminate();
+            }
+        },
+        "Terminate application after unexpected exception:\r\n.*boom 42");
 }
 
 TEST(TestApplicationBaseTest, XEndsTheConsoleLoop)
