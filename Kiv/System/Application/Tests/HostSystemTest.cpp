@@ -153,6 +153,22 @@ TEST_F(HostSystemTest, ChildFalseMakesAMainProcess)
     EXPECT_GE(FindEntry(ReadLog(this->LogPath()), "DefaultLibraryManager", "Build up component 'Kiv.System.Scm'"), 0);
 }
 
+TEST_F(HostSystemTest, AChildProcessJoinsTheMainProcessWithoutDefaultComponents)
+{
+    auto main = this->Start(this->Arguments());
+    ASSERT_TRUE(this->WaitForSetup(*main)) << main->GetErrors();
+    const std::string mainName = this->name;
+    this->name += "-Rt1";
+    auto child = this->Start(this->Arguments({"--child=true"}));
+    ASSERT_TRUE(this->WaitForSetup(*child)) << child->GetErrors();
+    EXPECT_EQ("exit 0", child->Terminate());
+    const auto childLog = ReadLog(this->LogPath());
+    EXPECT_LT(FindEntry(childLog, "DefaultLibraryManager", "Build up component 'Kiv.System.Scm'"), 0);
+    EXPECT_GE(FindEntry(childLog, "ApplicationBase", "Application '" + this->name + "' terminates."), 0);
+    EXPECT_EQ("exit 0", main->Terminate());
+    this->name = mainName;
+}
+
 TEST_F(HostSystemTest, WithoutScmSettingsTheHostEndsWithOne)
 {
     std::filesystem::remove(this->ScmSettingsPath());
