@@ -1,5 +1,5 @@
-// A test-only program: a process of the system with its own RSC manager and
-// process manager, whose process-manager service tests drive from another
+// A test-only program: a process of the system with its own RSC manager,
+// notification manager (with the broker when --main) and process manager, whose process-manager service tests drive from another
 // process. Its arguments are those of RscTestProcess (--name, --main, --port,
 // --settings; --publish and --check-local are not used).
 //
@@ -17,6 +17,7 @@
 #include "Kiv/System/Commons/Diagnostics/Logging/LogManager.hpp"
 #include "Kiv/System/Commons/Environment.hpp"
 #include "Kiv/System/Commons/Tests/TestProgramMain.hpp"
+#include "Kiv/System/Nm/Internal/NotificationManagerSetup.hpp"
 #include "Kiv/System/Acf/Tests/TracingLibraryPin.hpp"
 #include "Kiv/System/Rsc/Tests/RscManagerScope.hpp"
 #include "Kiv/System/Rsc/Tests/RscTestProcess/RscTestProcessOptions.hpp"
@@ -77,6 +78,52 @@ public:
     EnvironmentScope& operator=(const EnvironmentScope&) = delete;
 };
 
+// The notification manager: with the broker in the main process, which
+// also dispatches at once.
+class NotificationManagerScope
+{
+public:
+    explicit NotificationManagerScope(bool mainProcess)
+    {
+        using Kiv::System::Nm::Internal::NotificationManagerSetup;
+        try
+        {
+            if (mainProcess)
+            {
+                NotificationManagerSetup::SetupWithNotificationBroker(Kiv::String());
+                NotificationManagerSetup::StartDispatching();
+            }
+            else
+            {
+                NotificationManagerSetup::SetupWithoutNotificationBroker(Kiv::String());
+            }
+        }
+        catch (...)
+        {
+            Dispose();
+            throw;
+        }
+    }
+    ~NotificationManagerScope() { Dispose(); }
+    NotificationManagerScope(const NotificationManagerScope&) = delete;
+    NotificationManagerScope& operator=(const NotificationManagerScope&) = delete;
+
+private:
+    // Reports instead of throwing: it runs on the ways out.
+    static void Dispose()
+    {
+        try
+        {
+            Kiv::System::Nm::Internal::NotificationManagerSetup::Dispose();
+        }
+        catch (const Kiv::Exception& exception)
+        {
+            std::fprintf(stderr, "AcfTestProcess: disposing the notification manager: %s\n",
+                exception.ToString().c_str());
+        }
+    }
+};
+
 class ProcessManagerScope
 {
 public:
@@ -103,6 +150,7 @@ int Serve(const RscTestProcessOptions& options, const sigset_t& stopSignals)
     EnvironmentScope environment;
     TestProcessApplication application(options.name);
     RscManagerScope rscManager(options);
+    NotificationManagerScope notificationManager(options.mainProcess);
     ProcessManagerScope processManager(application);
 
     // A stop signal ends the wait like a shutdown request.
