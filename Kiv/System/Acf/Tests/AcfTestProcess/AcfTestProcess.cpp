@@ -18,6 +18,7 @@
 #include "Kiv/System/Commons/Environment.hpp"
 #include "Kiv/System/Commons/Tests/TestProgramMain.hpp"
 #include "Kiv/System/Nm/Internal/NotificationManagerSetup.hpp"
+#include "Kiv/System/Nm/Tests/NotificationManagerScope.hpp"
 #include "Kiv/System/Acf/Tests/TracingLibraryPin.hpp"
 #include "Kiv/System/Rsc/Tests/RscManagerScope.hpp"
 #include "Kiv/System/Rsc/Tests/RscTestProcess/RscTestProcessOptions.hpp"
@@ -43,6 +44,8 @@ using Kiv::System::Commons::Diagnostics::Logging::LogManager;
 using Kiv::System::Commons::Tests::TestProgramFailed;
 using Kiv::System::Commons::Tests::TestProgramStopped;
 using Kiv::System::Commons::Tests::WaitForStopSignal;
+using Kiv::System::Nm::Internal::NotificationManagerSetup;
+using Kiv::System::Nm::Tests::NotificationManagerScope;
 using Kiv::System::Rsc::Tests::RscManagerScope;
 using Kiv::System::Rsc::Tests::RscTestProcess::RscTestProcessOptions;
 
@@ -78,52 +81,6 @@ public:
     EnvironmentScope& operator=(const EnvironmentScope&) = delete;
 };
 
-// The notification manager: with the broker in the main process, which
-// also dispatches at once.
-class NotificationManagerScope
-{
-public:
-    explicit NotificationManagerScope(bool mainProcess)
-    {
-        using Kiv::System::Nm::Internal::NotificationManagerSetup;
-        try
-        {
-            if (mainProcess)
-            {
-                NotificationManagerSetup::SetupWithNotificationBroker(Kiv::String());
-                NotificationManagerSetup::StartDispatching();
-            }
-            else
-            {
-                NotificationManagerSetup::SetupWithoutNotificationBroker(Kiv::String());
-            }
-        }
-        catch (...)
-        {
-            Dispose();
-            throw;
-        }
-    }
-    ~NotificationManagerScope() { Dispose(); }
-    NotificationManagerScope(const NotificationManagerScope&) = delete;
-    NotificationManagerScope& operator=(const NotificationManagerScope&) = delete;
-
-private:
-    // Reports instead of throwing: it runs on the ways out.
-    static void Dispose()
-    {
-        try
-        {
-            Kiv::System::Nm::Internal::NotificationManagerSetup::Dispose();
-        }
-        catch (const Kiv::Exception& exception)
-        {
-            std::fprintf(stderr, "AcfTestProcess: disposing the notification manager: %s\n",
-                exception.ToString().c_str());
-        }
-    }
-};
-
 class ProcessManagerScope
 {
 public:
@@ -150,7 +107,11 @@ int Serve(const RscTestProcessOptions& options, const sigset_t& stopSignals)
     EnvironmentScope environment;
     TestProcessApplication application(options.name);
     RscManagerScope rscManager(options);
-    NotificationManagerScope notificationManager(options.mainProcess);
+    NotificationManagerScope notificationManager(options.mainProcess, Kiv::String(), "AcfTestProcess");
+    if (options.mainProcess)
+    {
+        NotificationManagerSetup::StartDispatching();
+    }
     ProcessManagerScope processManager(application);
 
     // A stop signal ends the wait like a shutdown request.
