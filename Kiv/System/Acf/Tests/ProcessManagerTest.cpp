@@ -366,6 +366,32 @@ TEST_F(ProcessManagerTest, LoadingLogsTheNameAndPath)
         recorder->GetMessages());
 }
 
+// Regression: a failing ResetConfig raised the stop's text and its cause was
+// lost; the raised text stays, and the cause of each failed step is logged.
+TEST_F(ProcessManagerTest, TearDownLogsTheCauseOfEachFailedStep)
+{
+    using Commons::Diagnostics::Logging::Tests::RecordingAppender;
+    manager->BuildUpComponent("c1", demoType, "Demo.Library", "");
+    RequestFailure("c1", "ResetConfig");
+    log4cplus::helpers::SharedObjectPtr<RecordingAppender> recorder(new RecordingAppender());
+    log4cplus::Logger logger = log4cplus::Logger::getInstance("Kiv.System.Acf.Internal.Pm.ProcessManager");
+    logger.addAppender(log4cplus::SharedAppenderPtr(recorder.get()));
+    EXPECT_EQ("Stopping of component 'c1' failed", MessageOf([&] { manager->TearDownComponent("c1"); }));
+    logger.removeAppender(log4cplus::SharedAppenderPtr(recorder.get()));
+    std::vector<std::string> errors;
+    for (const RecordingAppender::Entry& entry : recorder->GetEntries())
+    {
+        if (entry.levelName == "ERROR")
+        {
+            errors.push_back(entry.message);
+        }
+    }
+    ASSERT_EQ(1u, errors.size());
+    EXPECT_EQ(0u, errors[0].find("Tearing down component 'c1': ResetConfig failed: ")) << errors[0];
+    EXPECT_NE(std::string::npos, errors[0].find("Demo component 'c1' failed in ResetConfig as requested."))
+        << errors[0];
+}
+
 TEST_F(ProcessManagerTest, ShutdownProcessRequestsShutdownWithoutRestart)
 {
     shutdownState.RequestShutdown(true);

@@ -50,8 +50,12 @@ void DemoComponent::SetupSettings()
         this->stateSubscriber = std::make_unique<Nm::NotificationSubscriber>(
             Nm::NotificationManager::GetInstance().CreateNotificationSubscriber(
                 "Kiv.System.Acf.SystemManager.StateChanged"));
+        // The handler is attached while not subscribed, so that a delivery on
+        // the manager's thread never meets a half-changed event.
+        this->stateSubscriber->Dispose();
         this->stateSubscriber->NotificationReceived.Add(
             Nm::NotificationSubscriber::Handler(this, &DemoComponent::OnStateChanged));
+        this->stateSubscriber->Initialize();
     }
 }
 
