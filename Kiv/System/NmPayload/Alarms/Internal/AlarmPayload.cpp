@@ -4,6 +4,7 @@
 #include "Kiv/System/NmPayload/PayloadField.hpp"
 
 #include <algorithm>
+#include <type_traits>
 #include <limits>
 
 namespace Kiv::System::NmPayload::Alarms::Internal
@@ -142,6 +143,16 @@ void AlarmPayload::DeclareFields()
 template <class T>
 void AlarmPayload::Set(std::uint32_t fieldIndex, const T& value)
 {
+    if constexpr (std::is_same_v<T, DateTime>)
+    {
+        // An empty time stamp stays an empty field: it has no kind, and a
+        // DateTime without one cannot cross to another process. Read back,
+        // an empty field is the empty time stamp again.
+        if (value.IsEmpty())
+        {
+            return;
+        }
+    }
     GetPayload().SetFieldValue(fieldIndex, ToField(value));
 }
 
