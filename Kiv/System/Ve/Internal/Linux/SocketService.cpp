@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -98,8 +99,23 @@ SocketService::SocketService(SocketType type, SocketDomain domain, SocketBlockin
 {
     const int posixType = GetPosixSocketType(type);
     const int posixDomain = GetPosixSocketDomain(domain);
-    const int created = ::socket(posixDomain, posixType, 0);
+    // Close-on-exec from the start: a child started meanwhile by another
+    // thread must not hold a listening port or a connection of this process.
+    const int created = ::socket(posixDomain, posixType | SOCK_CLOEXEC, 0);
     this->descriptor = created < 0 ? invalidSocketDescriptor : created;
+    if (created >= 0 && domain == SocketDomain::Local && type == SocketType::Datagram)
+    {
+        // Each datagram then carries its sender's credentials, which Recv
+        // checks.
+        const int on = 1;
+        if (::setsockopt(created, SOL_SOCKET, SO_PASSCRED, &on, sizeof on) != 0)
+        {
+            const int error = errno;
+            ::close(created);
+            this->descriptor = invalidSocketDescriptor;
+            throw Exceptions::VeException("Could not create local datagram socket. Error {0}.", ErrorText(error));
+        }
+    }
 
     if (blockingMode == SocketBlockingMode::NonBlocking)
     {
@@ -384,7 +400,8 @@ ISocketService* SocketService::Accept(std::uint32_t& address, std::int32_t& port
 {
     sockaddr_in peer{};
     socklen_t length = sizeof peer;
-    const int accepted = ::accept(this->descriptor.load(), reinterpret_cast<sockaddr*>(&peer), &length);
+    const int accepted =
+        ::accept4(this->descriptor.load(), reinterpret_cast<sockaddr*>(&peer), &length, SOCK_CLOEXEC);
     if (accepted < 0)
     {
         error = TranslateError(errno);
@@ -399,7 +416,8 @@ ISocketService* SocketService::Accept(Kiv::BasicString<char>& name, SocketError&
 {
     sockaddr_un peer{};
     socklen_t length = sizeof peer;
-    const int accepted = ::accept(this->descriptor.load(), reinterpret_cast<sockaddr*>(&peer), &length);
+    const int accepted =
+        ::accept4(this->descriptor.load(), reinterpret_cast<sockaddr*>(&peer), &length, SOCK_CLOEXEC);
     if (accepted < 0)
     {
         error = TranslateError(errno);
@@ -520,6 +538,12 @@ std::int32_t SocketService::Select(SelectMode mode, std::uint32_t timeoutUs, Soc
         return -1;
     }
     const int result = WaitForEvents(events != 0 ? &waited : nullptr, events != 0 ? 1 : 0, timeoutNs);
+    if (this->isClosed)
+    {
+        // Close from another thread ended the wait.
+        error = SocketError::NotSocket;
+        return -1;
+    }
     if (result < 0)
     {
         error = TranslateError(errno);
@@ -583,6 +607,12 @@ std::int32_t SocketService::Poll(PollMode mode, std::uint32_t timeoutMs, SocketE
     const auto signedTimeoutMs = static_cast<std::int32_t>(timeoutMs);
     const std::int64_t timeoutNs = signedTimeoutMs < 0 ? -1 : static_cast<std::int64_t>(signedTimeoutMs) * 1000000;
     const int result = WaitForEvents(&waited, 1, timeoutNs);
+    if (this->isClosed)
+    {
+        // Close from another thread ended the wait.
+        error = SocketError::NotSocket;
+        return -1;
+    }
     if (result < 0)
     {
         error = TranslateError(errno);
@@ -692,6 +722,15 @@ SocketError SocketService::Close()
             unlinkFailure.emplace(e);
         }
     }
+    // close alone leaves a thread that waits in recv, accept or poll on this
+    // descriptor blocked; shutting the socket down first wakes it. An abortive
+    // close (linger on, 0 seconds) keeps its reset: then only the receiving
+    // side is shut, which sends nothing.
+    linger lingering{};
+    socklen_t lingerLength = sizeof lingering;
+    const bool abortive = ::getsockopt(socketDescriptor, SOL_SOCKET, SO_LINGER, &lingering, &lingerLength) == 0 &&
+                          lingering.l_onoff != 0 && lingering.l_linger == 0;
+    ::shutdown(socketDescriptor, abortive ? SHUT_RD : SHUT_RDWR);
     const int closed = ::close(socketDescriptor);
     const int closeError = errno;
     if (unlinkFailure)
@@ -742,8 +781,50 @@ std::int32_t SocketService::SendTo(const void* data, std::uint32_t length, Socke
 
 std::int32_t SocketService::Recv(void* buffer, std::uint32_t length, SocketError& error)
 {
+    if (this->socketDomain == SocketDomain::Local && this->socketType == SocketType::Datagram)
+    {
+        return this->RecvFromTrustedSender(buffer, length, error);
+    }
     const ssize_t received = ::recv(this->descriptor.load(), buffer, ClampLength(length), MSG_NOSIGNAL);
     error = received < 0 ? TranslateError(errno) : SocketError::None;
+    return static_cast<std::int32_t>(received);
+}
+
+std::int32_t SocketService::RecvFromTrustedSender(void* buffer, std::uint32_t length, SocketError& error)
+{
+    // A local name or socket file can be reached by any user: a datagram
+    // counts only when its sender runs with this process's effective user or
+    // as root. Others are taken off the socket and reported as aborted.
+    iovec data{buffer, ClampLength(length)};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(ucred))] = {};
+    msghdr message{};
+    message.msg_iov = &data;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    const ssize_t received = ::recvmsg(this->descriptor.load(), &message, MSG_NOSIGNAL | MSG_CMSG_CLOEXEC);
+    if (received < 0)
+    {
+        error = TranslateError(errno);
+        return -1;
+    }
+    bool trusted = false;
+    for (cmsghdr* header = CMSG_FIRSTHDR(&message); header != nullptr; header = CMSG_NXTHDR(&message, header))
+    {
+        if (header->cmsg_level == SOL_SOCKET && header->cmsg_type == SCM_CREDENTIALS &&
+            header->cmsg_len >= CMSG_LEN(sizeof(ucred)))
+        {
+            ucred sender{};
+            std::memcpy(&sender, CMSG_DATA(header), sizeof sender);
+            trusted = sender.uid == ::geteuid() || sender.uid == 0;
+        }
+    }
+    if (!trusted)
+    {
+        error = SocketError::ConnectionAborted;
+        return -1;
+    }
+    error = SocketError::None;
     return static_cast<std::int32_t>(received);
 }
 
