@@ -34,7 +34,13 @@ constexpr int openOrCreateAttempts = 100;
 
 std::string WithLeadingSlash(const char* name)
 {
-    return name[0] == '/' ? std::string(name) : "/" + std::string(name);
+    std::string result;
+    if (name[0] != '/')
+    {
+        result.push_back('/');
+    }
+    result.append(name);
+    return result;
 }
 
 } // namespace
