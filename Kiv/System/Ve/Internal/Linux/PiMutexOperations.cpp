@@ -132,7 +132,8 @@ std::int32_t PiMutexOperations::TimedLock(pthread_mutex_t& mutex, std::uint32_t 
         TimeoutConversion::Convert(timeoutMs, deadline, TimeoutConversion::ClockId::Monotonic);
         ClockLockAnnotations::BeforeTimedLock(&mutex, false);
         result = pthread_mutex_clocklock(&mutex, CLOCK_MONOTONIC, &deadline);
-        ClockLockAnnotations::AfterTimedLock(&mutex, false, result == 0);
+        // A dead owner's mutex is taken as well (EOWNERDEAD).
+        ClockLockAnnotations::AfterTimedLock(&mutex, false, result == 0 || result == EOWNERDEAD);
     }
     else
     {

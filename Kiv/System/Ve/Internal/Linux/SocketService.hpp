@@ -120,6 +120,36 @@ private:
     std::atomic<bool> isClosed{false};
     std::atomic<std::int32_t> descriptor{invalidSocketDescriptor};
     const bool isAbstract;
+    // Calls that may wait on the descriptor; Close gives it back only once
+    // they have left (or leaves it to the destructor).
+    std::atomic<std::int32_t> callsInFlight{0};
+    std::int32_t deferredDescriptor = invalidSocketDescriptor;
+
+    // Counts a call for its whole length and reads the descriptor after
+    // counting it, so that Close either sees the call or the call sees the
+    // closed (invalid) descriptor.
+    class InFlightCall
+    {
+    public:
+        explicit InFlightCall(SocketService& service) : service(service)
+        {
+            ++service.callsInFlight;
+        }
+        ~InFlightCall()
+        {
+            --service.callsInFlight;
+        }
+        InFlightCall(const InFlightCall&) = delete;
+        InFlightCall& operator=(const InFlightCall&) = delete;
+
+        std::int32_t Descriptor() const
+        {
+            return service.descriptor.load();
+        }
+
+    private:
+        SocketService& service;
+    };
 };
 
 } // namespace Kiv::System::Ve::Internal::Linux
