@@ -37,10 +37,12 @@ using namespace Kiv::System::Commons::Net;
 
 constexpr unsigned messageSize = 64;
 
-// Reads exactly the message (TCP may hand it over in parts).
-bool ReceiveAll(Socket& socket, std::uint8_t* buffer)
+// Reads exactly the message (a stream may hand it over in parts), through
+// Net::Socket or Ipc::IpcSocket, whose Receive differ in the error type only.
+template <class Error, class AnySocket>
+bool ReceiveAll(AnySocket& socket, std::uint8_t* buffer)
 {
-    SocketError error = SocketError::None;
+    Error error = Error::None;
     for (unsigned received = 0; received < messageSize;)
     {
         const int count = socket.Receive(buffer + received, messageSize - received, error);
@@ -86,21 +88,6 @@ public:
 private:
     int descriptor;
 };
-
-bool ReceiveAll(Kiv::System::Commons::Ipc::IpcSocket& socket, std::uint8_t* buffer)
-{
-    Kiv::System::Commons::Ipc::IpcSocketError error = Kiv::System::Commons::Ipc::IpcSocketError::None;
-    for (unsigned received = 0; received < messageSize;)
-    {
-        const int count = socket.Receive(buffer + received, messageSize - received, error);
-        if (count <= 0)
-        {
-            return false;
-        }
-        received += static_cast<unsigned>(count);
-    }
-    return true;
-}
 
 // One round trip over a pair of raw connected descriptors.
 bool RawRoundTrip(int client, int server, std::uint8_t* message, std::uint8_t* buffer)
@@ -183,16 +170,16 @@ void BM_SocketRoundTrips(benchmark::State& state)
         const std::function<bool()> paths[] = {
             [&] {
                 return client.Send(message.data(), messageSize, error) == static_cast<int>(messageSize) &&
-                       ReceiveAll(*server, buffer.data()) &&
+                       ReceiveAll<SocketError>(*server, buffer.data()) &&
                        server->Send(buffer.data(), messageSize, error) == static_cast<int>(messageSize) &&
-                       ReceiveAll(client, buffer.data());
+                       ReceiveAll<SocketError>(client, buffer.data());
             },
             [&] { return RawRoundTrip(rawClient.Get(), rawServer.Get(), message.data(), buffer.data()); },
             [&] {
                 return ipcClient.Send(message.data(), messageSize, ipcError) == static_cast<int>(messageSize) &&
-                       ReceiveAll(*ipcServer, buffer.data()) &&
+                       ReceiveAll<IpcSocketError>(*ipcServer, buffer.data()) &&
                        ipcServer->Send(buffer.data(), messageSize, ipcError) == static_cast<int>(messageSize) &&
-                       ReceiveAll(ipcClient, buffer.data());
+                       ReceiveAll<IpcSocketError>(ipcClient, buffer.data());
             },
             [&] { return RawRoundTrip(localClient.Get(), localServer.Get(), message.data(), buffer.data()); },
         };
