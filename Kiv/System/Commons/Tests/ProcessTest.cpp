@@ -23,6 +23,7 @@
 
 #include <sys/syscall.h>
 
+#include "Kiv/System/Commons/Io/Compression/ZipArchive.hpp"
 #include "Kiv/System/Commons/Io/FileAccess.hpp"
 #include "Kiv/System/Commons/Io/FileMode.hpp"
 #include "Kiv/System/Commons/Io/FileStream.hpp"
@@ -32,6 +33,7 @@
 #include "Kiv/System/Ve/IMessageQueueService.hpp"
 #include "Kiv/System/Ve/ISharedMemoryService.hpp"
 #include "Kiv/System/Ve/ISocketService.hpp"
+#include "Kiv/System/Commons/Tests/ZipTestArchive.hpp"
 #include "Kiv/System/Ve/Tests/TemporaryFolder.hpp"
 
 namespace Kiv::System::Commons::Runtime::Tests
@@ -128,7 +130,8 @@ std::map<int, std::string> OpenDescriptors(const std::string& process)
 }
 
 // Pins that a child inherits none of the descriptors the library opens:
-// listening and connected sockets, files, shared memory, message queues.
+// listening and connected sockets, files, shared memory, message queues, an
+// open archive.
 TEST_F(ProcessTest, AChildInheritsNoDescriptorOfTheLibrary)
 {
     using Kiv::System::Ve::ISocketService;
@@ -161,6 +164,9 @@ TEST_F(ProcessTest, AChildInheritsNoDescriptorOfTheLibrary)
         "/kiv-process-fd-" + unique, Ve::IMessageQueueService::OpenMode::CreateNew,
         Ve::IMessageQueueService::Access::ReadWrite, true, 4, 64));
 
+    Io::Compression::Tests::ZipTestArchive().Add("entry.txt", "data").Save(folder / "archive.zip");
+    Io::Compression::ZipArchive archive(String(folder / "archive.zip"));
+
     std::map<int, std::string> opened;
     for (const auto& [descriptor, target] : OpenDescriptors("self"))
     {
@@ -169,7 +175,7 @@ TEST_F(ProcessTest, AChildInheritsNoDescriptorOfTheLibrary)
             opened[descriptor] = target;
         }
     }
-    ASSERT_GE(opened.size(), 8u);
+    ASSERT_GE(opened.size(), 9u);
 
     Process process;
     process.Start("", ProcessProbe, Process::ArgumentList{"sleep", "60"});
