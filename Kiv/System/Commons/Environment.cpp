@@ -13,9 +13,14 @@
 #include "Kiv/System/Commons/Security/TrustStoreProvider.hpp"
 #include "Kiv/System/Ve/Internal/ServiceFactory.hpp"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace Kiv::System::Commons
 {
@@ -333,25 +338,51 @@ bool Environment::SetVariable(const char* name, const String& value)
     {
         return false;
     }
-    bool exported = false;
+    // The registry only: the process environment is read without any lock of
+    // ours (log4cplus, OpenSSL, the C library), so after start-up it is never
+    // changed. Children get the value through BuildChildEnvironment.
+    const std::lock_guard<std::mutex> guard(environmentLock);
+    return data.SetOverriddenVariable(name, value) || data.SetDefaultVariable(name, value);
+}
+
+std::vector<std::string> Environment::BuildChildEnvironment()
+{
+    std::map<std::string, std::string> entries;
+    const Data* data = FindData();
+    const std::lock_guard<std::mutex> guard(environmentLock);
+    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry)
     {
-        // Change and export under one lock, so that the process environment
-        // ends with the value the registry ends with when two threads set one
-        // name.
-        const std::lock_guard<std::mutex> guard(environmentLock);
-        if (!data.SetOverriddenVariable(name, value) && !data.SetDefaultVariable(name, value))
+        const std::string_view text(*entry);
+        const std::size_t equals = text.find('=');
+        if (equals == std::string_view::npos || equals == 0)
         {
-            return false;
+            continue;
         }
-        exported = ExportLocked(String(name), value.c_str());
+        entries.emplace(std::string(text.substr(0, equals)), std::string(text.substr(equals + 1)));
     }
-    // The registry has the value in any case; a failed export is reported,
-    // outside the lock, since an append delegate may read variables.
-    if (!exported && !IsSecretVariable(name))
+    if (data != nullptr)
     {
-        LogFormat(LogLevel::Error, "Could not register environment variable '{0}' to system.", name);
+        for (const auto& [name, value] : data->GetVariables())
+        {
+            const std::string text = name.GetStdString();
+            if (IsEnvironmentName(text.c_str()) && text.find('\0') == std::string::npos &&
+                value.find('\0') == String::npos)
+            {
+                entries[text] = value.GetStdString();
+            }
+        }
     }
-    return true;
+    std::vector<std::string> environment;
+    environment.reserve(entries.size());
+    for (const auto& [name, value] : entries)
+    {
+        // Secrets never reach a child, whoever put them there.
+        if (!IsSecretVariable(name.c_str()))
+        {
+            environment.push_back(name + "=" + value);
+        }
+    }
+    return environment;
 }
 
 void Environment::RegisterEnvironmentVariables()

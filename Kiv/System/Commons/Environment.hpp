@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "Kiv/AppDomainSingleton.hpp"
 #include "Kiv/BasicString.hpp"
 
@@ -18,10 +20,12 @@ namespace Kiv::System::Commons
 //
 // A variable has a default value, an overridden value or both; the overridden
 // one is in force. Names the registry does not know are looked up in the
-// process environment. Known variables are exported to the process
-// environment, so that libraries and child processes see the same values,
-// except the secret ones (IsSecretVariable): these stay in the registry only
-// and are removed from the process environment.
+// process environment. At start-up the known variables are exported to the
+// process environment (RegisterEnvironmentVariables), so that libraries see
+// the same values, except the secret ones (IsSecretVariable): these stay in
+// the registry only and are removed from the process environment. After
+// start-up the process environment is not changed any more: children get an
+// environment built from the registry.
 //
 // Locking: the registry's maps are guarded by its own mutex. Every setenv,
 // unsetenv and getenv that the registry does is made under one process-wide
@@ -117,11 +121,19 @@ public:
     static bool GetVariableValue(const char* name, String& value);
     // As GetVariableValue with the default values only.
     static bool GetDefaultVariableValue(const char* name, String& value);
-    // Changes the value in force of a known variable and exports it (a
-    // secret one is not exported); false, with nothing changed, for a name
-    // the registry does not know. Raises the AppDomain singleton errors
-    // without a registry.
+    // Changes the value in force of a known variable; false, with nothing
+    // changed, for a name the registry does not know. The process environment
+    // is left alone: other code reads it without this class's lock. Children
+    // started through Runtime::Process see the new value (see
+    // BuildChildEnvironment). Raises the AppDomain singleton errors without a
+    // registry.
     static bool SetVariable(const char* name, const String& value);
+
+    // The environment a child process starts with, as "NAME=value" entries:
+    // the process environment with every registry variable at its value in
+    // force, without the secret variables and without names the environment
+    // cannot hold. Works without a registry too.
+    static std::vector<std::string> BuildChildEnvironment();
 
     // Exports every known variable; raises InvalidOperationException "Data of
     // Environment was not created yet." without a registry. A name that cannot

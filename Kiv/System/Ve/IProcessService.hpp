@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "Kiv/BasicString.hpp"
@@ -48,6 +49,11 @@ public:
                                        std::int32_t& exitCode) = 0;
     virtual void StartDaemon(const Kiv::BasicString<char>& workingDirectory, const Kiv::BasicString<char>& executable,
                              const ArgumentList& arguments) = 0;
+
+    // The environment ("NAME=value" entries) that the children of the
+    // following starts get, instead of a copy of this process's. An entry
+    // with a zero byte is refused with VeException at the start.
+    virtual void SetChildEnvironment(const std::vector<std::string>& entries) = 0;
 };
 
 } // namespace Kiv::System::Ve

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace Kiv::System::Commons::Benchmarks
 {
@@ -45,17 +46,27 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs)
         {
             continue;
         }
-        Times& entry = this->times[run.run_name.str()];
-        if (run.run_type == Run::RT_Aggregate)
+        // A benchmark that times several paths in one loop reports each as a
+        // counter; "name:counter" stands for it in a pair.
+        std::vector<std::pair<std::string, double>> values = {{run.run_name.str(), run.GetAdjustedRealTime()}};
+        for (const auto& [counter, value] : run.counters)
         {
-            if (run.aggregate_name == "median")
-            {
-                entry.median = run.GetAdjustedRealTime();
-            }
+            values.emplace_back(run.run_name.str() + ":" + counter, static_cast<double>(value));
         }
-        else
+        for (const auto& [key, value] : values)
         {
-            entry.runs.push_back(run.GetAdjustedRealTime());
+            Times& entry = this->times[key];
+            if (run.run_type == Run::RT_Aggregate)
+            {
+                if (run.aggregate_name == "median")
+                {
+                    entry.median = value;
+                }
+            }
+            else
+            {
+                entry.runs.push_back(value);
+            }
         }
     }
     benchmark::ConsoleReporter::ReportRuns(runs);

@@ -16,8 +16,9 @@ namespace Kiv::System::Commons::Benchmarks
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
-    // Registers a pair by the benchmarks' names; called from a static
-    // initialiser of the file that defines both benchmarks.
+    // Registers a pair by the benchmarks' names, or "benchmark:counter" for a
+    // counter of a benchmark that times both sides in one loop; called from a
+    // static initialiser of the file that defines both benchmarks.
     static bool Register(const std::string& name, const std::string& ours, const std::string& reference);
 
     // Colours only on a terminal, so captured output stays plain text.

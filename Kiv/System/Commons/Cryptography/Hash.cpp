@@ -11,7 +11,8 @@
 #include <openssl/evp.h>
 
 #include <array>
-#include <fstream>
+#include <cstdio>
+#include <memory>
 #include <string>
 
 namespace Kiv::System::Commons::Cryptography
@@ -126,10 +127,11 @@ public:
     DigestResult DigestFile(const String& path) const
     {
         DigestResult result;
-        std::ifstream file(path.GetStdString(), std::ios::in | std::ios::binary);
+        // Close-on-exec ("e"): a child started meanwhile must not inherit it.
+        const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rbe"), &std::fclose);
         // A file that exists but cannot be opened would otherwise yield the
         // digest of no data, reported as success.
-        if (!file.is_open())
+        if (!file)
         {
             result.failure = readFailed;
             return result;
@@ -142,10 +144,9 @@ public:
             return result;
         }
         std::array<char, 4096> buffer;
-        while (file.good())
+        for (std::size_t read = 0; (read = std::fread(buffer.data(), 1, buffer.size(), file.get())) > 0;)
         {
-            file.read(buffer.data(), buffer.size());
-            if (!context.Update(buffer.data(), static_cast<std::size_t>(file.gcount())))
+            if (!context.Update(buffer.data(), read))
             {
                 result.failure = updateFailed;
                 break;
@@ -153,7 +154,7 @@ public:
         }
         if (result.failure == nullptr)
         {
-            if (file.bad())
+            if (std::ferror(file.get()) != 0)
             {
                 result.failure = readFailed;
             }

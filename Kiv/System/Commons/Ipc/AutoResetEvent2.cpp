@@ -8,6 +8,7 @@
 
 #include "Kiv/System/Commons/InvalidOperationException.hpp"
 #include "Kiv/System/Commons/Ipc/EventFunctions.hpp"
+#include "Kiv/System/Commons/Threading/Internal/LogOrPrint.hpp"
 
 namespace Kiv::System::Commons::Ipc
 {
@@ -26,6 +27,23 @@ constexpr unsigned long longestTimeoutMs = 1000000000000UL;
 
 } // namespace
 
+void AutoResetEvent2::RecoverFromDeadOwner(int& result)
+{
+    if (result != EOWNERDEAD)
+    {
+        return;
+    }
+    // The mutex is ours now; the flag it guards is a single word, whole
+    // whatever the dead owner did. Marked usable again, it serves on.
+    result = pthread_mutex_consistent(&this->mutex);
+    Threading::Internal::LogOrPrint<AutoResetEvent2>(
+        Diagnostics::Logging::LogLevel::Error,
+        "Process-shared event: the process holding its mutex ended without releasing it; the mutex was taken over.",
+        "Process-shared event at {0}: the process holding its mutex ended without releasing it; the mutex was "
+        "taken over.",
+        static_cast<const void*>(this));
+}
+
 AutoResetEvent2::AutoResetEvent2(bool initialState)
     : signalled(initialState)
 {
@@ -43,6 +61,11 @@ AutoResetEvent2::AutoResetEvent2(bool initialState)
     else if ((result = pthread_mutexattr_setpshared(&mutexAttributes, PTHREAD_PROCESS_SHARED)) != 0)
     {
         failure = "Could not set shared-flag on mutex condattr: {}";
+    }
+    else if ((result = pthread_mutexattr_setrobust(&mutexAttributes, PTHREAD_MUTEX_ROBUST)) != 0)
+    {
+        // A process that dies holding the mutex must not block the others.
+        failure = "Could not make the mutex robust: {}";
     }
     else if ((result = pthread_mutexattr_setprotocol(&mutexAttributes, PTHREAD_PRIO_INHERIT)) != 0)
     {
@@ -93,7 +116,8 @@ AutoResetEvent2::~AutoResetEvent2()
 
 void AutoResetEvent2::Lock()
 {
-    const int result = pthread_mutex_lock(&this->mutex);
+    int result = pthread_mutex_lock(&this->mutex);
+    this->RecoverFromDeadOwner(result);
     if (result != 0)
     {
         ThrowWithErrorText("Mutex could not be locked: {}", result);
@@ -139,7 +163,8 @@ bool AutoResetEvent2::WaitOneInfinite()
     this->Lock();
     while (!this->signalled)
     {
-        const int result = pthread_cond_wait(&this->condition, &this->mutex);
+        int result = pthread_cond_wait(&this->condition, &this->mutex);
+        this->RecoverFromDeadOwner(result);
         if (result != 0)
         {
             this->Unlock();
@@ -162,7 +187,8 @@ bool AutoResetEvent2::WaitOneTimed(unsigned long timeout)
     // waits again up to the same deadline.
     while (!this->signalled)
     {
-        const int result = pthread_cond_timedwait(&this->condition, &this->mutex, &deadline);
+        int result = pthread_cond_timedwait(&this->condition, &this->mutex, &deadline);
+        this->RecoverFromDeadOwner(result);
         if (result == ETIMEDOUT)
         {
             break;

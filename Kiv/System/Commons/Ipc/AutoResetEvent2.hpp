@@ -16,11 +16,16 @@ namespace Kiv::System::Commons::Ipc
 //
 // The flag is guarded by the event's process-shared mutex (priority
 // inheritance, so a low-priority setter holding it is raised to the priority
-// of a real-time waiter). Time-outs run on the monotonic clock.
+// of a real-time waiter). The mutex is robust: a process that dies holding
+// it does not block the others; the next one to take it marks it consistent
+// and logs an Error. Time-outs run on the monotonic clock.
 //
 // Every failure of the POSIX calls throws InvalidOperationException.
 class AutoResetEvent2
 {
+    // Lets the tests hold the mutex the way a Set or a wait does.
+    friend struct AutoResetEvent2TestAccess;
+
 public:
     explicit AutoResetEvent2(bool initialState);
     ~AutoResetEvent2();
@@ -44,6 +49,9 @@ public:
 private:
     void Lock();
     void Unlock();
+    // For EOWNERDEAD from a lock or wait (the mutex is held now): marks the
+    // mutex consistent, logs an Error and sets result to that of the marking.
+    void RecoverFromDeadOwner(int& result);
 
     // Guarded by mutex.
     bool signalled;

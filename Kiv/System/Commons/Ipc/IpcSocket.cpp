@@ -34,7 +34,7 @@ int ZeroOrMinusOne(ServiceError error)
 
 // A refusal is worth a line in the log, but the socket works without a log
 // manager (and a failing log must not turn a refusal into an exception).
-void LogRefusedPeer(const ISocketService::PeerCredentials& peer, bool known)
+void LogRefusedPeer(const ISocketService::PeerCredentials& peer, bool known, const char* side)
 {
     using namespace Kiv::System::Commons::Diagnostics::Logging;
     try
@@ -46,12 +46,12 @@ void LogRefusedPeer(const ISocketService::PeerCredentials& peer, bool known)
         if (known)
         {
             LogFormat(Loggable<IpcSocket>::GetLog(), LogLevel::Warning,
-                      "Refused local connection of process {0} running as user {1}", peer.processId, peer.userId);
+                      "Refused local {0} of process {1} running as user {2}", side, peer.processId, peer.userId);
         }
         else
         {
             LogFormat(Loggable<IpcSocket>::GetLog(), LogLevel::Warning,
-                      "Refused local connection of a peer whose credentials could not be read");
+                      "Refused local {0} of a peer whose credentials could not be read", side);
         }
     }
     catch (...)
@@ -80,12 +80,7 @@ IpcSocket::IpcSocket(std::unique_ptr<ISocketService> service)
 
 IpcSocket::~IpcSocket() = default;
 
-Kiv::BasicString<char> IpcSocket::AbstractName(const Kiv::BasicString<char>& name)
-{
-    return name.size() > MaxNameLength ? name.substr(0, MaxNameLength) : name;
-}
-
-bool IpcSocket::IsTrustedPeer(ISocketService& connection)
+bool IpcSocket::IsTrustedPeer(ISocketService& connection, const char* side)
 {
     ISocketService::PeerCredentials peer;
     const bool known = connection.GetPeerCredentials(peer) == ServiceError::None;
@@ -93,7 +88,7 @@ bool IpcSocket::IsTrustedPeer(ISocketService& connection)
     {
         return true;
     }
-    LogRefusedPeer(peer, known);
+    LogRefusedPeer(peer, known, side);
     return false;
 }
 
@@ -103,7 +98,7 @@ int IpcSocket::Bind(const Kiv::BasicString<char>& name)
     {
         return -1;
     }
-    return ZeroOrMinusOne(this->service->Bind(AbstractName(name)));
+    return ZeroOrMinusOne(this->service->Bind(name));
 }
 
 int IpcSocket::Listen(unsigned backlog)
@@ -122,7 +117,19 @@ int IpcSocket::Connect(const Kiv::BasicString<char>& name)
     {
         return -1;
     }
-    return static_cast<int>(this->service->Connect(AbstractName(name)));
+    const ServiceError error = this->service->Connect(name);
+    if (error != ServiceError::None)
+    {
+        return static_cast<int>(error);
+    }
+    // An abstract name belongs to whoever binds it first: before anything is
+    // sent, the listening end must run as this process's user or as root.
+    if (!IsTrustedPeer(*this->service, "listener"))
+    {
+        this->service->Close();
+        return static_cast<int>(IpcSocketError::ConnectionRefused);
+    }
+    return 0;
 }
 
 std::shared_ptr<IpcSocket> IpcSocket::Accept(IpcSocketError& error)
@@ -140,7 +147,7 @@ std::shared_ptr<IpcSocket> IpcSocket::Accept(IpcSocketError& error)
         error = ToIpcError(serviceError);
         return {};
     }
-    if (!IsTrustedPeer(*accepted))
+    if (!IsTrustedPeer(*accepted, "connection"))
     {
         // Destroying the service closes the connection: the peer reads its end.
         accepted.reset();

@@ -18,13 +18,16 @@ namespace Kiv::System::Commons::Ipc
 // The local stream socket over which the processes of the system talk to
 // each other. Its names lie in Linux's abstract namespace: a zero byte and at
 // most MaxNameLength characters, padded with zero bytes, passed with the full
-// address length. Longer names are cut to MaxNameLength for bind and connect
-// alike, as peers of other builds form them.
+// address length. Longer names are refused (Bind -1, Connect InvalidArgument),
+// not cut: two names that share their first characters must never meet in
+// one socket.
 //
-// Abstract names carry no file permissions, so the listening side checks who
-// connected: a connection is handed out only when the peer runs with this
-// process's effective user or as root. Any other peer's connection is closed
-// at once and Accept fails with ConnectionAborted.
+// Abstract names carry no file permissions, so both ends check each other: a
+// connection is handed out only when the peer runs with this process's
+// effective user or as root. Any other peer's connection is closed at once
+// and Accept fails with ConnectionAborted; Connect to a name that another
+// user listens on (squatted) closes the socket before anything is sent and
+// returns ConnectionRefused.
 //
 // A thin owner of one socket service of the operating-system layer; failures
 // come back as results and error outputs, never as exceptions (only what the
@@ -51,7 +54,7 @@ public:
     // 0, or -1 on any failure.
     int Listen(unsigned backlog);
     // 0, or the IpcSocketError code of the failure (ConnectionRefused when
-    // nobody listens on the name); -1 without a service.
+    // nobody listens on the name, or another user does); -1 without a service.
     int Connect(const Kiv::BasicString<char>& name);
     // The next connection, or an empty pointer with the error set (WouldBlock
     // on a non-blocking socket without a pending connection, ConnectionAborted
@@ -76,10 +79,9 @@ public:
     int Receive(void* buffer, unsigned capacity, IpcSocketError& error);
 
 private:
-    // The name as the abstract namespace takes it.
-    static Kiv::BasicString<char> AbstractName(const Kiv::BasicString<char>& name);
-    // The peer runs as this process's effective user or as root.
-    static bool IsTrustedPeer(Kiv::System::Ve::ISocketService& connection);
+    // The peer runs as this process's effective user or as root; side names
+    // the peer in the log line of a refusal.
+    static bool IsTrustedPeer(Kiv::System::Ve::ISocketService& connection, const char* side);
 
     std::unique_ptr<Kiv::System::Ve::ISocketService> service;
 };

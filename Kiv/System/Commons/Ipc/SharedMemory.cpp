@@ -12,7 +12,10 @@
 #include <boost/interprocess/shared_memory_object.hpp>
 
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "Kiv/System/Commons/ArgumentNullException.hpp"
@@ -31,12 +34,18 @@ constexpr int openOrCreateAttempts = 100;
 
 std::string WithLeadingSlash(const char* name)
 {
-    return name[0] == '/' ? std::string(name) : "/" + std::string(name);
+    std::string result;
+    if (name[0] != '/')
+    {
+        result.push_back('/');
+    }
+    result.append(name);
+    return result;
 }
 
 } // namespace
 
-SharedMemory::SharedMemory(const char* name, std::uint32_t size)
+SharedMemory::SharedMemory(const char* name, std::uint32_t size, std::chrono::milliseconds setUpLimit)
 {
     if (name == nullptr)
     {
@@ -44,13 +53,14 @@ SharedMemory::SharedMemory(const char* name, std::uint32_t size)
     }
     this->name = name;
     // Built into a temporary first: a failure leaves nothing mapped.
-    ManagedSegment opened = OpenOrCreate(name, size);
+    ManagedSegment opened = OpenOrCreate(name, size, setUpLimit);
     this->segment.swap(opened);
 }
 
 SharedMemory::~SharedMemory() = default;
 
-SharedMemory::ManagedSegment SharedMemory::OpenOrCreate(const char* name, std::uint32_t size)
+SharedMemory::ManagedSegment SharedMemory::OpenOrCreate(const char* name, std::uint32_t size,
+                                                       std::chrono::milliseconds setUpLimit)
 {
     // Creation and opening are tried apart (as the library's open-or-create
     // does inside) so that a segment this process created is known and its
@@ -72,6 +82,7 @@ SharedMemory::ManagedSegment SharedMemory::OpenOrCreate(const char* name, std::u
         }
         try
         {
+            WaitForSetUp(name, setUpLimit);
             return ManagedSegment(bip::open_only, name);
         }
         catch (const bip::interprocess_exception& e)
@@ -81,6 +92,52 @@ SharedMemory::ManagedSegment SharedMemory::OpenOrCreate(const char* name, std::u
                 throw;
             }
         }
+    }
+}
+
+void SharedMemory::WaitForSetUp(const char* name, std::chrono::milliseconds limit)
+{
+    // The library's header word at the start of the segment: 0 not set up,
+    // 1 being set up, 2 ready, 3 corrupted. A creator that died before it
+    // wrote 2 leaves it at 0 or 1 (or the segment without a size) for good.
+    constexpr std::uint32_t settingUp = 1;
+    const std::string objectName = WithLeadingSlash(name);
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;)
+    {
+        const int descriptor = ::shm_open(objectName.c_str(), O_RDONLY | O_CLOEXEC, 0);
+        if (descriptor < 0)
+        {
+            if (errno == ENOENT)
+            {
+                return;
+            }
+            throw bip::interprocess_exception(bip::error_info(errno));
+        }
+        std::uint32_t state = 0;
+        struct stat status
+        {
+        };
+        if (::fstat(descriptor, &status) == 0 && status.st_size >= static_cast<off_t>(sizeof state))
+        {
+            void* const header = ::mmap(nullptr, sizeof state, PROT_READ, MAP_SHARED, descriptor, 0);
+            if (header != MAP_FAILED)
+            {
+                state = __atomic_load_n(static_cast<const std::uint32_t*>(header), __ATOMIC_ACQUIRE);
+                ::munmap(header, sizeof state);
+            }
+        }
+        ::close(descriptor);
+        if (state > settingUp)
+        {
+            // Ready, or corrupted, which the library reports.
+            return;
+        }
+        if (std::chrono::steady_clock::now() >= deadline)
+        {
+            throw bip::interprocess_exception(bip::error_info(bip::timeout_when_waiting_error));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
 

@@ -6,6 +6,7 @@
 #include <boost/interprocess/offset_ptr.hpp>
 #include <boost/interprocess/sync/mutex_family.hpp>
 
+#include <chrono>
 #include <cstdint>
 #include <type_traits>
 
@@ -47,13 +48,19 @@ public:
 
     // The access rights of a segment this class creates.
     static constexpr unsigned CreatedSegmentMode = 0660;
+    // How long opening waits for another process to finish creating the
+    // segment.
+    static constexpr std::chrono::milliseconds DefaultSetUpLimit{10000};
 
     // Opens the segment of that name, or creates it with size bytes; an
     // existing segment keeps the size and content its creator gave it. A "/"
     // is put in front of a name without one. ArgumentNullException for a null
     // name; every failure of creating, opening, sizing or mapping is the
-    // library's interprocess_exception, and nothing stays mapped then.
-    SharedMemory(const char* name, std::uint32_t size);
+    // library's interprocess_exception, and nothing stays mapped then. An
+    // existing segment whose creator has not finished setting it up within
+    // setUpLimit (it died meanwhile) fails with timeout_when_waiting_error.
+    SharedMemory(const char* name, std::uint32_t size,
+                 std::chrono::milliseconds setUpLimit = DefaultSetUpLimit);
     // Unmaps; the segment and the objects in it stay.
     ~SharedMemory();
 
@@ -77,7 +84,11 @@ protected:
     }
 
 private:
-    static ManagedSegment OpenOrCreate(const char* name, std::uint32_t size);
+    static ManagedSegment OpenOrCreate(const char* name, std::uint32_t size, std::chrono::milliseconds setUpLimit);
+    // Waits until the creator of an existing segment has marked it set up
+    // (the library would wait for that without limit); returns at once when
+    // the segment is not there (opening then reports it).
+    static void WaitForSetUp(const char* name, std::chrono::milliseconds limit);
     // Makes sure that the segment just created has CreatedSegmentMode.
     static void RestrictAccess(const char* name);
 

@@ -16,7 +16,10 @@ namespace Kiv::System::Commons::Runtime
 
 // One child program, run through a process object of the operating-system
 // layer: started with fork and exec, no shell, no search path. One object
-// serves one child at a time and is used by one thread at a time.
+// serves one child at a time and is used by one thread at a time. The child's
+// environment is built from the environment registry at each start
+// (Environment::BuildChildEnvironment): it has the values in force and no
+// secrets.
 //
 // Each start operation has two forms. The text form cuts its arguments at
 // blanks, tabs and line feeds and knows no quoting: it is for fixed argument

@@ -25,9 +25,10 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
+#include <cstdio>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <string>
 
 namespace Kiv::System::Commons::Security
@@ -77,12 +78,18 @@ void Append(std::vector<std::uint8_t>& to, const std::vector<std::uint8_t>& byte
 
 String ParseHandlefile(const String& path)
 {
-    std::ifstream stream(path.GetStdString(), std::ios::binary);
-    if (!stream)
+    // Close-on-exec ("e"): a child started meanwhile must not inherit it.
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rbe"), &std::fclose);
+    if (!file)
     {
         return String();
     }
-    const std::string content((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+    std::string content;
+    char block[256];
+    for (std::size_t read = 0; (read = std::fread(block, 1, sizeof block, file.get())) > 0;)
+    {
+        content.append(block, read);
+    }
     const auto isSpace = [](char c) { return IsSpace(static_cast<std::uint8_t>(c)); };
     const auto first = std::find_if_not(content.begin(), content.end(), isSpace);
     const auto last = std::find_if_not(content.rbegin(), content.rend(), isSpace).base();

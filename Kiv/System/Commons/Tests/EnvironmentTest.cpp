@@ -121,7 +121,7 @@ TEST_F(EnvironmentRegistryTest, TheOverriddenValueIsInForceAndSetVariableChanges
     EXPECT_TRUE(Environment::SetVariable("KIVT_ENV_A", "changed"));
     EXPECT_EQ("changed", ValueOf("KIVT_ENV_A"));
     EXPECT_EQ("base", DefaultValueOf("KIVT_ENV_A"));
-    EXPECT_EQ("changed", ProcessValueOf("KIVT_ENV_A")) << "exported";
+    EXPECT_EQ(0, ChildSees("KIVT_ENV_A", "changed")) << "children start with the value in force";
 
     EXPECT_TRUE(Data().AddDefaultVariable("KIVT_ENV_B", "b"));
     EXPECT_TRUE(Environment::SetVariable("KIVT_ENV_B", "b2"));
@@ -192,7 +192,8 @@ TEST_F(EnvironmentRegistryTest, AFailedExportIsLoggedAndTheOthersGoOn)
             errors.push_back(entry.message);
         }
     }
-    EXPECT_EQ((std::vector<std::string>{expected, expected}), errors);
+    // Only the start-up export touches the process environment.
+    EXPECT_EQ((std::vector<std::string>{expected}), errors);
 }
 
 TEST_F(EnvironmentRegistryTest, AVariableSetLaterIsSeenByAChildProcess)
@@ -224,8 +225,9 @@ TEST_F(EnvironmentRegistryTest, TheTpmPassPhraseStaysOutOfChildProcessesAndTheLo
     EXPECT_EQ("abcdefghij", ValueOf("TPM_KEY_PASS"));
     EXPECT_EQ("abcdefghij", DefaultValueOf("TPM_SRK_PASS"));
     EXPECT_EQ("<none>", ProcessValueOf("TPM_SRK_PASS"));
-    EXPECT_EQ("<none>", ProcessValueOf("TPM_KEY_PASS"));
+    EXPECT_NE("abcdefghij", ProcessValueOf("TPM_KEY_PASS"));
     EXPECT_EQ(3, ChildSees("TPM_KEY_PASS", "abcdefghij"));
+    EXPECT_EQ(3, ChildSees("TPM_KEY_PASS", "configured")) << "nor what the parent put there";
 
     Environment::RegisterEnvironmentVariables();
     EXPECT_FALSE(Environment::RegisterEnvironmentVariable("TPM_SRK_PASS", "abcdefghij"));
@@ -308,7 +310,41 @@ TEST_F(EnvironmentRegistryTest, SetVariableMayRunWhileOtherThreadsRead)
         reader.join();
     }
     EXPECT_EQ(0, wrongValues.load());
-    EXPECT_EQ("v1999", ProcessValueOf("KIVT_ENV_A"));
+    EXPECT_EQ("v1999", ValueOf("KIVT_ENV_A"));
+}
+
+// Pins that the process environment does not change after start-up:
+// log4cplus, OpenSSL and the C library read it without the registry's lock,
+// so a later SetVariable (a secret one included) only reaches the registry
+// and the children started from then on.
+TEST_F(EnvironmentRegistryTest, SetVariableLeavesTheProcessEnvironmentAlone)
+{
+    Data().AddDefaultVariable("KIVT_ENV_A", "start-up");
+    Environment::RegisterEnvironmentVariables();
+    ASSERT_EQ("start-up", ProcessValueOf("KIVT_ENV_A"));
+
+    // Readers of the C library's environment beside the writer: a setenv or
+    // unsetenv here is a race the thread sanitizer reports.
+    std::atomic<bool> stop{false};
+    std::thread reader([&] {
+        while (!stop.load())
+        {
+            static_cast<void>(std::getenv("KIVT_ENV_A"));
+            static_cast<void>(std::getenv("TPM_KEY_PASS"));
+        }
+    });
+    for (int round = 0; round < 200; ++round)
+    {
+        ASSERT_TRUE(Environment::SetVariable("KIVT_ENV_A", String("run-time " + std::to_string(round))));
+    }
+    Kiv::Singleton<EngineManager>::CreateInstance("", "abcdefghij");
+    stop = true;
+    reader.join();
+
+    EXPECT_EQ("start-up", ProcessValueOf("KIVT_ENV_A"));
+    EXPECT_EQ("run-time 199", ValueOf("KIVT_ENV_A"));
+    EXPECT_EQ(0, ChildSees("KIVT_ENV_A", "run-time 199"));
+    EXPECT_EQ(3, ChildSees("TPM_KEY_PASS", "abcdefghij"));
 }
 
 TEST_F(EnvironmentRegistryTest, SecuritySetUpFillsTheProvidersFromTheSettingsDocument)

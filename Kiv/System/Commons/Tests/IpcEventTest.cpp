@@ -7,6 +7,8 @@
 
 #include <boost/interprocess/shared_memory_object.hpp>
 
+#include <unistd.h>
+
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -19,6 +21,19 @@
 #include "Kiv/System/Commons/Ipc/EventFunctions.hpp"
 #include "Kiv/System/Commons/Ipc/SharedMemory.hpp"
 #include "Kiv/System/Ve/Tests/IpcTestSupport.hpp"
+
+namespace Kiv::System::Commons::Ipc
+{
+
+struct AutoResetEvent2TestAccess
+{
+    static void Lock(AutoResetEvent2& event)
+    {
+        event.Lock();
+    }
+};
+
+} // namespace Kiv::System::Commons::Ipc
 
 namespace
 {
@@ -192,6 +207,34 @@ TEST_F(IpcEventTest, WaiterIsWokenByASetInAnotherProcess)
     ASSERT_TRUE(child.IsStarted());
     EXPECT_TRUE(event.WaitOne(longWaitMs));
     EXPECT_EQ(0, child.Wait());
+}
+
+// Pins that a process killed while it holds the event's mutex (inside a Set
+// or a wait) blocks no other process: the event serves on.
+TEST_F(IpcEventTest, AProcessKilledHoldingTheMutexBlocksNobody)
+{
+    EventSegment segment(this->segmentName);
+    AutoResetEvent2& event = segment.Get<AutoResetEvent2>();
+    {
+        ProcessSignal held;
+        ChildProcess holder([&] {
+            EventSegment opened(this->segmentName);
+            AutoResetEvent2TestAccess::Lock(opened.Get<AutoResetEvent2>());
+            held.Post();
+            ::pause();
+            return 0;
+        });
+        ASSERT_TRUE(holder.IsStarted());
+        ASSERT_TRUE(held.WaitFor(milliseconds(longWaitMs)));
+        // Leaving the scope kills the holder with SIGKILL and reaps it.
+    }
+    ChildProcess setter([&] {
+        EventSegment opened(this->segmentName);
+        opened.Get<AutoResetEvent2>().Set();
+        return 0;
+    });
+    EXPECT_EQ(0, setter.Wait(milliseconds(longWaitMs))) << "the setter hung on the dead holder's mutex";
+    EXPECT_TRUE(event.WaitOneTimed(longWaitMs));
 }
 
 TEST_F(IpcEventTest, OlderEventTimesOutAndClears)

@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <boost/interprocess/exceptions.hpp>
 #include <boost/interprocess/shared_memory_object.hpp>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -140,6 +144,49 @@ TEST_F(IpcSharedMemoryTest, RefusedSegmentsThrowAndLeaveNothing)
         SCOPED_TRACE(c.what);
         EXPECT_THROW(NumberSegment(c.name, c.size), boost::interprocess::interprocess_exception);
         EXPECT_EQ(-1, ModeOf(this->name));
+    }
+}
+
+// Pins that opening a segment whose creator died while setting it up (sized
+// or not, its header never marked ready) fails after the limit instead of
+// waiting for ever.
+TEST_F(IpcSharedMemoryTest, ASegmentLeftHalfSetUpFailsToOpenAfterTheLimit)
+{
+    struct Case
+    {
+        const char* what;
+        off_t size;
+        std::uint32_t state; // the library's header word: 0 not set up, 1 setting up
+    };
+    const Case cases[] = {
+        {"created, never sized", 0, 0},
+        {"sized, never set up", 65536, 0},
+        {"died while setting up", 65536, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const int descriptor = ::shm_open(this->name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        ASSERT_GE(descriptor, 0);
+        if (c.size > 0)
+        {
+            ASSERT_EQ(0, ::ftruncate(descriptor, c.size));
+            ASSERT_EQ(static_cast<ssize_t>(sizeof c.state), ::pwrite(descriptor, &c.state, sizeof c.state, 0));
+        }
+        ::close(descriptor);
+
+        const auto begin = std::chrono::steady_clock::now();
+        try
+        {
+            SharedMemory opened(this->name.c_str(), 65536, std::chrono::milliseconds(200));
+            ADD_FAILURE() << "a segment that was never set up was opened";
+        }
+        catch (const boost::interprocess::interprocess_exception& e)
+        {
+            EXPECT_EQ(boost::interprocess::timeout_when_waiting_error, e.get_error_code());
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(60));
+        boost::interprocess::shared_memory_object::remove(this->name.c_str());
     }
 }
 

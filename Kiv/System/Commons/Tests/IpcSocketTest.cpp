@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <pwd.h>
+#include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -14,14 +16,17 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <thread>
 
 #include "Kiv/System/Commons/Ipc/Internal/IpcSocket.hpp"
 #include "Kiv/System/Ve/Tests/IpcTestSupport.hpp"
 #include "Kiv/System/Ve/Tests/TemporaryFolder.hpp"
+#include "Kiv/System/Ve/Tests/ThreadObservation.hpp"
 #include "Kiv/System/Ve/Tests/VeTestEnvironment.hpp"
 
 namespace Kiv::System::Commons::Ipc
@@ -44,10 +49,21 @@ using Kiv::System::Commons::Net::SelectMode;
 using Kiv::System::Commons::Net::ShutdownMode;
 using Kiv::System::Ve::Tests::ChildProcess;
 using Kiv::System::Ve::Tests::TemporaryFolder;
+using Kiv::System::Ve::Tests::WaitUntilTrue;
 using std::chrono::microseconds;
 using std::chrono::milliseconds;
 
 constexpr milliseconds longWait{20000};
+
+// Whether the thread sleeps in the kernel (state S in its stat line).
+bool IsSleeping(pid_t thread)
+{
+    std::ifstream stat("/proc/self/task/" + std::to_string(thread) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const std::size_t end = line.rfind(')');
+    return end != std::string::npos && end + 2 < line.size() && line[end + 2] == 'S';
+}
 
 std::string UniqueSocketName()
 {
@@ -119,18 +135,76 @@ TEST_F(IpcSocketTest, NamesInUseAndNamesNobodyListensOn)
     EXPECT_EQ(static_cast<int>(IpcSocketError::ConnectionRefused), client.Connect(this->name + "-unused"));
 }
 
-TEST_F(IpcSocketTest, LongNamesAreCutAlikeForBindAndConnect)
+// Pins that a name too long for the abstract namespace is refused, not cut:
+// two long names that share their first characters would meet in one socket.
+TEST_F(IpcSocketTest, NamesLongerThanTheNamespaceAllowsAreRefused)
 {
-    const std::string common = this->name + std::string(IpcSocket::MaxNameLength - this->name.size(), 'x');
-    ASSERT_EQ(IpcSocket::MaxNameLength, common.size());
+    const std::string longest = this->name + std::string(IpcSocket::MaxNameLength - this->name.size(), 'x');
+    ASSERT_EQ(IpcSocket::MaxNameLength, longest.size());
 
     IpcSocket listener(true);
-    ASSERT_EQ(0, listener.Bind(common + "-bound"));
+    EXPECT_EQ(-1, listener.Bind(longest + "-bound"));
+    ASSERT_EQ(0, listener.Bind(longest));
     ASSERT_EQ(0, listener.Listen(4));
     IpcSocket client(true);
-    EXPECT_EQ(0, client.Connect(common + "-connected"));
+    EXPECT_EQ(static_cast<int>(IpcSocketError::InvalidArgument), client.Connect(longest + "-connected"));
     IpcSocket exact(true);
-    EXPECT_EQ(0, exact.Connect(common));
+    EXPECT_EQ(0, exact.Connect(longest));
+
+    Internal::IpcSocket datagram;
+    EXPECT_EQ(-1, datagram.Bind(longest + "-datagram"));
+}
+
+// Pins that Close from another thread ends a Receive or an Accept that waits
+// on the socket (a thread stopping its server must not hang on its reader).
+TEST_F(IpcSocketTest, CloseWakesAThreadWaitingOnTheSocket)
+{
+    Connection connection = this->Connect();
+    ASSERT_NE(nullptr, connection.server);
+    struct Case
+    {
+        const char* name;
+        IpcSocket* socket;
+        std::function<void()> wait;
+        // Ends the wait from the other side, so that a failing test ends.
+        std::function<void()> unblock;
+    };
+    const Case cases[] = {
+        {"Receive", connection.server.get(),
+         [&] {
+             char byte = 0;
+             IpcSocketError error = IpcSocketError::None;
+             connection.server->Receive(&byte, 1, error);
+         },
+         [&] { connection.client->Shutdown(); }},
+        {"Accept", connection.listener.get(),
+         [&] {
+             IpcSocketError error = IpcSocketError::None;
+             connection.listener->Accept(error);
+         },
+         [&] { IpcSocket(true).Connect(this->name); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::atomic<bool> returned{false};
+        std::atomic<pid_t> waiterId{0};
+        std::thread waiter([&] {
+            waiterId = static_cast<pid_t>(::syscall(SYS_gettid));
+            c.wait();
+            returned = true;
+        });
+        // Closed only once the waiter sleeps in the kernel, so that the wake-up
+        // is what the test sees, not a call on a closed socket.
+        EXPECT_TRUE(WaitUntilTrue([&] { return waiterId != 0 && IsSleeping(waiterId); }, longWait));
+        EXPECT_EQ(0, c.socket->Close());
+        EXPECT_TRUE(WaitUntilTrue([&] { return returned.load(); }, longWait)) << "Close left the waiting thread blocked";
+        if (!returned)
+        {
+            c.unblock();
+        }
+        waiter.join();
+    }
 }
 
 TEST_F(IpcSocketTest, NonBlockingAcceptWithoutPendingConnection)
@@ -267,6 +341,52 @@ TEST_F(IpcSocketTest, PeerOfAnotherUserIsRefused)
     EXPECT_EQ(IpcSocketError::None, error);
 }
 
+// Pins the client side of the peer check: a name that another user's process
+// listens on (squatted before the real server came up) is not talked to.
+TEST_F(IpcSocketTest, ListenerOfAnotherUserIsNotTalkedTo)
+{
+    if (::geteuid() != 0)
+    {
+        GTEST_SKIP() << "running a listener as another user needs root";
+    }
+    const passwd* nobody = ::getpwnam("nobody");
+    ASSERT_NE(nullptr, nobody);
+    const uid_t otherUser = nobody->pw_uid;
+    const gid_t otherGroup = nobody->pw_gid;
+    int ready[2] = {-1, -1};
+    ASSERT_EQ(0, ::pipe2(ready, O_CLOEXEC));
+
+    ChildProcess child([&] {
+        ::close(ready[0]);
+        if (::setgid(otherGroup) != 0 || ::setuid(otherUser) != 0)
+        {
+            return 10;
+        }
+        IpcSocket listener(true);
+        if (listener.Bind(this->name) != 0 || listener.Listen(4) != 0)
+        {
+            return 11;
+        }
+        const char byte = 1;
+        if (::write(ready[1], &byte, 1) != 1)
+        {
+            return 12;
+        }
+        ::pause();
+        return 0;
+    });
+    ASSERT_TRUE(child.IsStarted());
+    ::close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(1, ::read(ready[0], &byte, 1)) << "the listener of the other user did not come up";
+    ::close(ready[0]);
+
+    IpcSocket client(true);
+    EXPECT_EQ(static_cast<int>(IpcSocketError::ConnectionRefused), client.Connect(this->name));
+    IpcSocketError error = IpcSocketError::None;
+    EXPECT_EQ(-1, client.Send("x", 1, error)) << "nothing may reach the squatter";
+}
+
 // A daemon's control socket: a datagram socket bound to a file.
 class ControlSocketFile
 {
@@ -307,6 +427,15 @@ public:
         return std::string(buffer, static_cast<std::size_t>(received));
     }
 
+    // Receives one request and answers its sender as another user.
+    void AnswerAs(uid_t user, gid_t group, const std::string& reply)
+    {
+        if (::setgid(group) == 0 && ::setuid(user) == 0)
+        {
+            this->Answer(reply);
+        }
+    }
+
 private:
     int descriptor;
     bool bound = false;
@@ -330,6 +459,43 @@ TEST_F(IpcSocketTest, DatagramSocketTalksToAControlSocketFile)
     EXPECT_EQ(4, socket.Receive(buffer, sizeof buffer, error));
     EXPECT_EQ(IpcSocketError::None, error);
     EXPECT_EQ(std::string("PONG"), std::string(buffer, 4));
+}
+
+// Pins the datagram side of the peer check: an answer sent by a process of
+// another user (a squatted control socket) is not handed on as data.
+TEST_F(IpcSocketTest, DatagramFromAnotherUserIsRefused)
+{
+    if (::geteuid() != 0)
+    {
+        GTEST_SKIP() << "sending as another user needs root";
+    }
+    const passwd* nobody = ::getpwnam("nobody");
+    ASSERT_NE(nullptr, nobody);
+    TemporaryFolder folder;
+    ControlSocketFile daemon(folder / "control");
+    ASSERT_TRUE(daemon.IsBound());
+
+    Internal::IpcSocket socket;
+    ASSERT_EQ(0, socket.Bind(this->name));
+    ASSERT_EQ(0, socket.Connect(folder / "control"));
+    IpcSocketError error = IpcSocketError::Any;
+    ASSERT_EQ(4, socket.Send("PING", 4, error));
+    ChildProcess child([&] {
+        daemon.AnswerAs(nobody->pw_uid, nobody->pw_gid, "EVIL");
+        return 0;
+    });
+    ASSERT_TRUE(child.IsStarted());
+    ASSERT_EQ(0, child.Wait());
+
+    char buffer[16] = {};
+    EXPECT_EQ(-1, socket.Receive(buffer, sizeof buffer, error));
+    EXPECT_EQ(IpcSocketError::ConnectionAborted, error);
+
+    // The socket goes on serving answers of its own user.
+    ASSERT_EQ(4, socket.Send("PING", 4, error));
+    EXPECT_EQ("PING", daemon.Answer("PONG"));
+    EXPECT_EQ(4, socket.Receive(buffer, sizeof buffer, error));
+    EXPECT_EQ(IpcSocketError::None, error);
 }
 
 TEST_F(IpcSocketTest, DatagramSocketRefusesPathsItWouldHaveToCut)

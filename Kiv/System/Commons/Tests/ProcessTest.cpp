@@ -14,8 +14,27 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
 #include <string>
 #include <thread>
+
+#include <sys/syscall.h>
+
+#include "Kiv/System/Commons/Io/Compression/ZipArchive.hpp"
+#include "Kiv/System/Commons/Io/FileAccess.hpp"
+#include "Kiv/System/Commons/Io/FileMode.hpp"
+#include "Kiv/System/Commons/Io/FileStream.hpp"
+#include "Kiv/System/Commons/Ipc/Internal/IpcSocket.hpp"
+#include "Kiv/System/Commons/Ipc/IpcSocket.hpp"
+#include "Kiv/System/Ve/IFileService.hpp"
+#include "Kiv/System/Ve/IMessageQueueService.hpp"
+#include "Kiv/System/Ve/ISharedMemoryService.hpp"
+#include "Kiv/System/Ve/ISocketService.hpp"
+#include "Kiv/System/Commons/Tests/ZipTestArchive.hpp"
+#include "Kiv/System/Ve/Tests/TemporaryFolder.hpp"
 
 namespace Kiv::System::Commons::Runtime::Tests
 {
@@ -90,6 +109,103 @@ TEST_F(ProcessTest, AStartedChildIsSeenToEndAndCanBeKilled)
     std::int32_t exitCode = -1;
     EXPECT_EQ(0, process.StartBlocking("", ProcessProbe, "exit 5", exitCode));
     EXPECT_EQ(5, exitCode);
+}
+
+// What each open descriptor of a process refers to ("socket:[123]", a path),
+// by descriptor number.
+std::map<int, std::string> OpenDescriptors(const std::string& process)
+{
+    std::map<int, std::string> open;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/" + process + "/fd", error))
+    {
+        std::error_code linkError;
+        const std::filesystem::path target = std::filesystem::read_symlink(entry.path(), linkError);
+        if (!linkError)
+        {
+            open[std::stoi(entry.path().filename().string())] = target.string();
+        }
+    }
+    return open;
+}
+
+// Pins that a child inherits none of the descriptors the library opens:
+// listening and connected sockets, files, shared memory, message queues, an
+// open archive.
+TEST_F(ProcessTest, AChildInheritsNoDescriptorOfTheLibrary)
+{
+    using Kiv::System::Ve::ISocketService;
+    const std::map<int, std::string> before = OpenDescriptors("self");
+    Ve::Tests::TemporaryFolder folder;
+    const std::string unique = std::to_string(::getpid());
+
+    std::unique_ptr<ISocketService> tcp(GetServiceFactory().CreateSocket(
+        ISocketService::SocketType::Stream, ISocketService::SocketDomain::Inet,
+        ISocketService::SocketBlockingMode::Blocking));
+    std::int32_t port = 0;
+    ASSERT_EQ(ISocketService::SocketError::None, tcp->Bind(0x0100007Fu, port));
+    ASSERT_EQ(ISocketService::SocketError::None, tcp->Listen(4));
+    Ipc::IpcSocket listener(true);
+    ASSERT_EQ(0, listener.Bind("kiv-process-fd-" + unique));
+    ASSERT_EQ(0, listener.Listen(4));
+    Ipc::IpcSocket client(true);
+    ASSERT_EQ(0, client.Connect("kiv-process-fd-" + unique));
+    Ipc::IpcSocketError acceptError = Ipc::IpcSocketError::Any;
+    const std::shared_ptr<Ipc::IpcSocket> accepted = listener.Accept(acceptError);
+    ASSERT_NE(nullptr, accepted);
+    Ipc::Internal::IpcSocket datagram;
+    ASSERT_EQ(0, datagram.Bind("kiv-process-fd-dgram-" + unique));
+    std::unique_ptr<Ve::IFileService> file(GetServiceFactory().CreateFile(
+        folder / "file", Ve::IFileService::FileMode::Create, Ve::IFileService::FileAccess::ReadWrite, false));
+    Io::FileStream stream(folder / "stream", Io::FileMode::Create, Io::FileAccess::ReadWrite);
+    std::unique_ptr<Ve::ISharedMemoryService> memory(GetServiceFactory().CreateSharedMemory(
+        "/kiv-process-fd-" + unique, 4096, Ve::ISharedMemoryService::Create));
+    std::unique_ptr<Ve::IMessageQueueService> queue(GetServiceFactory().CreateMessageQueue(
+        "/kiv-process-fd-" + unique, Ve::IMessageQueueService::OpenMode::CreateNew,
+        Ve::IMessageQueueService::Access::ReadWrite, true, 4, 64));
+
+    Io::Compression::Tests::ZipTestArchive().Add("entry.txt", "data").Save(folder / "archive.zip");
+    Io::Compression::ZipArchive archive(String(folder / "archive.zip"));
+
+    std::map<int, std::string> opened;
+    for (const auto& [descriptor, target] : OpenDescriptors("self"))
+    {
+        if (before.count(descriptor) == 0)
+        {
+            opened[descriptor] = target;
+        }
+    }
+    ASSERT_GE(opened.size(), 9u);
+
+    Process process;
+    process.Start("", ProcessProbe, Process::ArgumentList{"sleep", "60"});
+    // The child of this thread; it is looked at once it runs the probe, not
+    // while it is still a copy of this process between fork and exec.
+    std::string child;
+    {
+        std::ifstream children("/proc/self/task/" + std::to_string(::syscall(SYS_gettid)) + "/children");
+        children >> child;
+    }
+    ASSERT_FALSE(child.empty());
+    const std::string probe = std::filesystem::canonical(ProcessProbe.GetStdString()).string();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    std::error_code error;
+    while (std::filesystem::read_symlink("/proc/" + child + "/exe", error).string() != probe &&
+           std::chrono::steady_clock::now() < deadline)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const std::map<int, std::string> inherited = OpenDescriptors(child);
+    process.Kill();
+    memory->Unlink();
+    queue->Unlink();
+
+    for (const auto& [descriptor, target] : opened)
+    {
+        const auto found = inherited.find(descriptor);
+        EXPECT_FALSE(found != inherited.end() && found->second == target)
+            << "descriptor " << descriptor << " (" << target << ") reached the child";
+    }
 }
 
 TEST_F(ProcessTest, TheCurrentFileNameIsTheRunningProgram)

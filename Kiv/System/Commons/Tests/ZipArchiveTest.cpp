@@ -12,6 +12,9 @@
 
 #include <boost/crc.hpp>
 
+#include <zip.h>
+#include <zlib.h>
+
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -181,6 +184,64 @@ TEST_F(ZipArchiveTest, ArchivesOverTheLimitsFailBeforeWriting)
     }
     ZipFile::ExtractToDirectory(path, destination, 62, 2);
     EXPECT_EQ("bb", this->ReadText("out/b.txt"));
+}
+
+// Pins that a symbolic link already inside the destination cannot carry an
+// entry outside: extraction resolves beneath the destination and follows no
+// link, whether it stands for a folder on the way or for the file itself.
+TEST_F(ZipArchiveTest, LinksInsideTheDestinationAreNotFollowed)
+{
+    for (const std::string name : {"escape/evil.txt", "escape/deeper/evil.txt", "escape", "file-link"})
+    {
+        SCOPED_TRACE(name);
+        const fs::path work = MakeTemporaryFolder(this->folder);
+        const fs::path outside = work / "outside";
+        fs::create_directories(outside);
+        const fs::path destination = work / "dest";
+        fs::create_directories(destination);
+        fs::create_directory_symlink(outside, destination / "escape");
+        fs::create_symlink(outside / "target.txt", destination / "file-link");
+        const std::string archivePath = (work / "links.zip").string();
+        ZipTestArchive().Add(name, "evil").Save(archivePath);
+
+        EXPECT_THROW(ZipFile::ExtractToDirectory(String(archivePath), String(destination.string())), Kiv::Exception);
+        EXPECT_TRUE(fs::is_empty(outside)) << "an entry was written through the link";
+    }
+}
+
+// Pins the expansion bound: an archive that unpacks to far more than its own
+// size (a "zip bomb", here 32 MiB of zeros in a few tens of KiB) is refused
+// before anything is written, however much room the disk has.
+TEST_F(ZipArchiveTest, AnArchiveThatExpandsBeyondTheRatioIsRefused)
+{
+    const std::string archivePath = (this->folder / "bomb.zip").string();
+    {
+        zipFile bomb = zipOpen64(archivePath.c_str(), APPEND_STATUS_CREATE);
+        ASSERT_NE(nullptr, bomb);
+        ASSERT_EQ(ZIP_OK, zipOpenNewFileInZip64(bomb, "zeros.bin", nullptr, nullptr, 0, nullptr, 0, nullptr,
+                                                Z_DEFLATED, Z_BEST_COMPRESSION, 1));
+        const std::vector<char> zeros(1 << 20, 0);
+        for (int i = 0; i < 32; ++i)
+        {
+            ASSERT_EQ(ZIP_OK, zipWriteInFileInZip(bomb, zeros.data(), static_cast<unsigned>(zeros.size())));
+        }
+        ASSERT_EQ(ZIP_OK, zipCloseFileInZip(bomb));
+        ASSERT_EQ(ZIP_OK, zipClose(bomb, nullptr));
+    }
+    ASSERT_LT(fs::file_size(archivePath), 1u << 20);
+
+    const String destination = this->At("out");
+    const auto failure = Failure([&] { ZipFile::ExtractToDirectory(String(archivePath), destination); });
+    EXPECT_EQ(ioException, failure.first);
+    EXPECT_EQ("Archive '" + archivePath + "' unpacks to more than " +
+                  std::to_string(ZipFile::defaultMaxCompressionRatio) + " times its size.",
+              failure.second);
+    EXPECT_FALSE(fs::exists(this->folder / "out"));
+
+    // With a ratio bound that allows it, the same archive unpacks.
+    ZipFile::ExtractToDirectory(String(archivePath), destination, ZipFile::defaultMaxUncompressedSize,
+                                ZipFile::defaultMaxEntryCount, 100000);
+    EXPECT_EQ(32u << 20, fs::file_size(this->folder / "out" / "zeros.bin"));
 }
 
 // Regression: names longer than the name block were cut to 256 bytes and

@@ -69,15 +69,27 @@ std::uint32_t TaskQueue::GetTaskCount()
 
 void TaskQueue::ProcessTasks()
 {
+    // Only the queued tasks are foreign code: while one runs, a destructor
+    // of the queue whose limit passed may give the thread up, and the queue
+    // is not touched again.
+    if (!Thread::LeaveForeignCodeOfCurrentThread())
+    {
+        return;
+    }
     std::unique_lock<Mutex> sync;
     if (this->syncMutex != nullptr)
     {
         sync = std::unique_lock<Mutex>(*this->syncMutex);
     }
-    this->ProcessTasksInternal(this->GetTaskCount());
+    // Given up, the queue is gone; the synchronisation mutex is the
+    // caller's, who gave it for at least the queue's life, and is released.
+    if (this->ProcessTasksInternal(this->GetTaskCount()))
+    {
+        Thread::EnterForeignCodeOfCurrentThread();
+    }
 }
 
-KIV_CATCHES_FORCED_UNWIND void TaskQueue::ProcessTasksInternal(std::uint32_t count)
+KIV_CATCHES_FORCED_UNWIND bool TaskQueue::ProcessTasksInternal(std::uint32_t count)
 {
     for (std::uint32_t i = 0; i < count; ++i)
     {
@@ -86,6 +98,7 @@ KIV_CATCHES_FORCED_UNWIND void TaskQueue::ProcessTasksInternal(std::uint32_t cou
         {
             continue;
         }
+        Thread::EnterForeignCodeOfCurrentThread();
         try
         {
             task();
@@ -115,7 +128,12 @@ KIV_CATCHES_FORCED_UNWIND void TaskQueue::ProcessTasksInternal(std::uint32_t cou
         {
             LogOrPrint<TaskQueue>(LogLevel::Error, "Unknown exception occurs.", "Unknown exception occurs.");
         }
+        if (!Thread::LeaveForeignCodeOfCurrentThread())
+        {
+            return false;
+        }
     }
+    return true;
 }
 
 bool TaskQueue::DequeueTask(Task& task)

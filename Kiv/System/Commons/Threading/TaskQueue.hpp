@@ -53,7 +53,9 @@ public:
     // Runs the tasks queued at the moment of the call; the thread calls it at
     // each wake-up, and the owner may call it too.
     void ProcessTasks();
-    void ProcessTasksInternal(std::uint32_t count);
+    // False when the queue's thread was given up during a task: the queue is
+    // gone then.
+    bool ProcessTasksInternal(std::uint32_t count);
     // Moves the front task out; false when the queue is empty.
     bool DequeueTask(Task& task);
 

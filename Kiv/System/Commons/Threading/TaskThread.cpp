@@ -1,5 +1,7 @@
 #include "Kiv/System/Commons/Threading/TaskThread.hpp"
 
+#include <chrono>
+
 #include "Kiv/System/Commons/Runtime/StackTrace.hpp"
 #include "Kiv/System/Commons/Threading/ThreadState.hpp"
 
@@ -43,9 +45,15 @@ void TaskThread::Stop()
         // after this task has returned.
         return;
     }
+    const auto deadline = std::chrono::steady_clock::now() + this->GetStopLimit();
     for (ThreadState current = this->GetState();
          current == ThreadState::Running || current == ThreadState::WaitSleepJoin; current = this->GetState())
     {
+        if (std::chrono::steady_clock::now() >= deadline)
+        {
+            this->ReportStillRunning("TaskThread::Stop");
+            return;
+        }
         Thread::Sleep(1);
     }
 }
@@ -67,9 +75,17 @@ AutoResetEvent& TaskThread::GetEvent()
 
 void TaskThread::RunInternal(void* argument)
 {
+    // The loop is this class's own code; only the task is foreign. While the
+    // task runs, a destructor whose limit passed may give the thread up: the
+    // loop then returns without touching this object again.
+    if (!LeaveForeignCodeOfCurrentThread())
+    {
+        return;
+    }
     TaskThread* const self = static_cast<TaskThread*>(argument);
     if (self->stopRequested)
     {
+        EnterForeignCodeOfCurrentThread();
         return;
     }
     for (;;)
@@ -79,11 +95,20 @@ void TaskThread::RunInternal(void* argument)
         self->isWaiting = false;
         if (self->stopRequested)
         {
+            EnterForeignCodeOfCurrentThread();
             return;
         }
-        self->task();
+        // Copied first: a destructor that gives the thread up frees it.
+        const Task task = self->task;
+        EnterForeignCodeOfCurrentThread();
+        task();
+        if (!LeaveForeignCodeOfCurrentThread())
+        {
+            return;
+        }
         if (self->stopRequested)
         {
+            EnterForeignCodeOfCurrentThread();
             return;
         }
     }

@@ -26,6 +26,7 @@ using Diagnostics::Logging::LogLevel;
 using Internal::LogOrPrint;
 
 thread_local Thread* Thread::pCurrentThread = nullptr;
+thread_local ThreadBinaryCompatibilityExtensions* Thread::pCurrentExtensions = nullptr;
 
 namespace
 {
@@ -67,6 +68,7 @@ Thread::~Thread()
 {
     if (!this->extensions)
     {
+        // Never made, or abandoned by a derived class's destructor.
         return;
     }
     if (this->state == ThreadState::WaitSleepJoin)
@@ -77,7 +79,15 @@ Thread::~Thread()
     {
         // Once the routine has returned and the thread parked, release it only
         // to leave its loop.
-        this->extensions->WaitUntilThreadIsStartable();
+        if (!this->extensions->WaitUntilThreadIsStartableFor(this->stopLimitMs))
+        {
+            if (this->AbandonRun())
+            {
+                return;
+            }
+            // The routine has returned; the thread parks without waiting.
+            this->extensions->WaitUntilThreadIsStartable();
+        }
         this->extensions->SetIsActive(false);
         this->extensions->StartThread();
     }
@@ -85,6 +95,37 @@ Thread::~Thread()
     // members until it ends.
     this->extensions->DeleteThreadService();
     this->extensions.reset();
+}
+
+void Thread::ReportStillRunning(const char* waitName) const
+{
+    const std::string name = ToStdString(this->GetName());
+    const std::uint32_t limit = this->stopLimitMs;
+    LogOrPrint<Thread>(LogLevel::Error,
+                       "Thread " + name + " did not end within " + std::to_string(limit) + " ms (" + waitName +
+                           "); it goes on running.",
+                       "Thread '{0}' did not end within {1} ms ({2}); it goes on running.", name, limit, waitName);
+}
+
+bool Thread::AbandonRun()
+{
+    // Read while the extensions still belong to this object.
+    const std::string name = ToStdString(this->GetName());
+    if (!this->extensions->Abandon())
+    {
+        return false;
+    }
+    // From here on the thread owns the extensions and deletes them when its
+    // routine returns; this object touches them no more.
+    static_cast<void>(this->extensions.release());
+    const std::uint32_t limit = this->stopLimitMs;
+    LogOrPrint<Thread>(LogLevel::Error,
+                       "Thread " + name + " did not end within " + std::to_string(limit) +
+                           " ms of its destruction; it is left running without its object.",
+                       "Thread '{0}' did not end within {1} ms of its destruction; it is left running without its "
+                       "object.",
+                       name, limit);
+    return true;
 }
 
 void Thread::CreateThreadInternal()
@@ -154,9 +195,12 @@ KIV_CATCHES_FORCED_UNWIND void* Thread::RunInternal(void* argument)
     Thread* const self = static_cast<Thread*>(argument);
     pCurrentThread = self;
     ThreadBinaryCompatibilityExtensions& extensions = *self->extensions;
+    pCurrentExtensions = &extensions;
     // Read once: the Thread's destructor deletes the service while this
     // thread is on its way out, and joins it only in the service's destructor.
+    // The name comes from the service, which outlives an abandoned Thread.
     Ve::IThreadService* const service = extensions.GetThreadService();
+    const auto nameOf = [service] { return ToStdString(service->GetThreadName()); };
 
     for (;;)
     {
@@ -166,14 +210,14 @@ KIV_CATCHES_FORCED_UNWIND void* Thread::RunInternal(void* argument)
         }
         catch (abi::__forced_unwind&)
         {
-            const std::string name = ToStdString(self->GetName());
+            const std::string name = nameOf();
             LogOrPrint<Thread>(LogLevel::Debug, "Exception 'abi::__forced_unwind' in thread " + name + " occured.",
                                "Exception 'abi::__forced_unwind' in thread '{0}' occured.", name);
             throw;
         }
         catch (const Kiv::String& text)
         {
-            const std::string name = ToStdString(self->GetName());
+            const std::string name = nameOf();
             LogOrPrint<Thread>(LogLevel::Error, "Exception occurs in thread " + name + " : " + ToStdString(text),
                                "Exception occurs in thread {0}: {1}", name, text);
         }
@@ -183,35 +227,53 @@ KIV_CATCHES_FORCED_UNWIND void* Thread::RunInternal(void* argument)
         }
         catch (const Kiv::Exception& e)
         {
-            const std::string name = ToStdString(self->GetName());
+            const std::string name = nameOf();
             const Kiv::String text = e.ToString();
             LogOrPrint<Thread>(LogLevel::Error, "Exception occurs in thread " + name + " : " + ToStdString(text),
                                "Exception occurs in thread {0}: {1}", name, text);
         }
         catch (const std::exception& e)
         {
-            const std::string name = ToStdString(self->GetName());
+            const std::string name = nameOf();
             LogOrPrint<Thread>(LogLevel::Error, "Exception occurs in thread " + name + " : " + e.what(),
                                "Exception occurs in thread {0}: {1}", name, e.what());
         }
         catch (...)
         {
-            const std::string name = ToStdString(self->GetName());
-            if (self->state == ThreadState::Canceled)
+            const std::string name = nameOf();
+            bool canceled = false;
+            extensions.WithOwner([&] { canceled = self->state == ThreadState::Canceled; });
+            if (canceled)
             {
                 LogOrPrint<Thread>(LogLevel::Debug, "Received expected exception on canceled thread " + name,
                                    "Received expected exception on canceled thread '{0}'.", name);
                 pCurrentThread = nullptr;
+                pCurrentExtensions = nullptr;
                 throw;
             }
             LogOrPrint<Thread>(LogLevel::Error, "Unknown exception occurs in thread " + name,
                                "Unknown exception occurs in thread '{0}'.", name);
         }
 
-        self->state = ThreadState::Exited;
-        if (service->Joinable())
+        // A routine that threw never marked its foreign code as left.
+        extensions.LeaveForeignCode();
+        const bool ownerStays = extensions.WithOwner([&] {
+            self->state = ThreadState::Exited;
+            if (service->Joinable())
+            {
+                self->exitEvent.Set();
+            }
+        });
+        if (!ownerStays)
         {
-            self->exitEvent.Set();
+            // The owner gave this thread up while the routine ran: the Thread
+            // is gone, the extensions (and the service, which detaches this
+            // thread when deleted by it) are this thread's to free.
+            pCurrentThread = nullptr;
+            pCurrentExtensions = nullptr;
+            extensions.DeleteThreadService();
+            delete &extensions;
+            return nullptr;
         }
         if (!extensions.GetIsActive())
         {
@@ -219,6 +281,7 @@ KIV_CATCHES_FORCED_UNWIND void* Thread::RunInternal(void* argument)
         }
     }
     pCurrentThread = nullptr;
+    pCurrentExtensions = nullptr;
     return nullptr;
 }
 
@@ -238,7 +301,13 @@ void Thread::RunThread(ThreadBinaryCompatibilityExtensions& runExtensions)
     }
     Internal::LogOnly<Thread>(LogLevel::Debug, "Thread '{0}' starts.", this->GetName());
     runExtensions.PostThreadIsStarted();
-    this->runner(this->argument);
+    // Copied first: an owner that gives the thread up while the routine runs
+    // frees the delegate with the Thread.
+    const Runner routine = this->runner;
+    void* const routineArgument = this->argument;
+    runExtensions.EnterForeignCode();
+    routine(routineArgument);
+    runExtensions.LeaveForeignCode();
 }
 
 void Thread::Start()
@@ -302,7 +371,14 @@ void Thread::Join()
         // The thread moved meanwhile (into or out of a sleep, or to its end):
         // decide again on the state it has now instead of returning unjoined.
     }
-    this->exitEvent.WaitOne(0);
+    if (!this->exitEvent.WaitOne(this->stopLimitMs))
+    {
+        // The run goes on: give the state back unless the thread changed it.
+        ThreadState joining = ThreadState::WaitSleepJoin;
+        this->state.compare_exchange_strong(joining, current);
+        this->ReportStillRunning("Join");
+        return;
+    }
     ThreadState expected = ThreadState::WaitSleepJoin;
     this->state.compare_exchange_strong(expected, ThreadState::Exited);
 }
@@ -381,40 +457,61 @@ void Thread::SetStackSize(std::uint32_t stackSize)
     this->extensions->GetThreadService()->SetStackSize(stackSize);
 }
 
+std::chrono::milliseconds Thread::GetStopLimit() const
+{
+    return std::chrono::milliseconds(this->stopLimitMs.load());
+}
+
+void Thread::SetStopLimit(std::chrono::milliseconds limit)
+{
+    const auto clamped = std::clamp<std::chrono::milliseconds::rep>(limit.count(), 1, 0xFFFFFFFF);
+    this->stopLimitMs = static_cast<std::uint32_t>(clamped);
+}
+
 void Thread::Sleep(std::uint32_t milliseconds)
 {
     Thread* const current = pCurrentThread;
-    if (current == nullptr)
+    ThreadBinaryCompatibilityExtensions* const extensions = pCurrentExtensions;
+    // A routine whose owner gave it up sleeps plainly: its Thread is gone.
+    if (current == nullptr ||
+        !extensions->WithOwner([current] { current->state = ThreadState::WaitSleepJoin; }))
     {
         Ve::Internal::ThreadServiceBase::Sleep(milliseconds);
         return;
     }
     constexpr std::uint32_t maximumSliceMs = 1000;
-    current->state = ThreadState::WaitSleepJoin;
     std::uint32_t remaining = milliseconds;
     while (remaining > 0)
     {
         CheckInterruptOfCurrentThread();
         const std::uint32_t slice = std::min(remaining, maximumSliceMs);
-        if (current->extensions->WaitForEventWakeup(Internal::ThreadEvent::Milliseconds(slice)))
+        if (extensions->WaitForEventWakeup(Internal::ThreadEvent::Milliseconds(slice)))
         {
             break;
         }
         remaining -= slice;
     }
     CheckInterruptOfCurrentThread();
-    ThreadState expected = ThreadState::WaitSleepJoin;
-    current->state.compare_exchange_strong(expected, ThreadState::Running);
+    extensions->WithOwner([current] {
+        ThreadState expected = ThreadState::WaitSleepJoin;
+        current->state.compare_exchange_strong(expected, ThreadState::Running);
+    });
 }
 
 void Thread::CheckInterruptOfCurrentThread()
 {
     Thread* const current = pCurrentThread;
-    if (current != nullptr && current->interruptRequested.exchange(false))
+    if (current == nullptr)
+    {
+        return;
+    }
+    bool requested = false;
+    pCurrentExtensions->WithOwner([&] { requested = current->interruptRequested.exchange(false); });
+    if (requested)
     {
         // The wake-up that came with the request is used up with it, so that
         // it cannot cut short a later sleep.
-        current->extensions->ResetWakeupEvent();
+        pCurrentExtensions->ResetWakeupEvent();
         throw ThreadInterruptException("Thread was interrupted");
     }
 }
@@ -424,8 +521,21 @@ void Thread::SetStateOfCurrentThread(ThreadState newState)
     Thread* const current = pCurrentThread;
     if (current != nullptr)
     {
-        current->state = newState;
+        pCurrentExtensions->WithOwner([&] { current->state = newState; });
     }
+}
+
+void Thread::EnterForeignCodeOfCurrentThread()
+{
+    if (pCurrentExtensions != nullptr)
+    {
+        pCurrentExtensions->EnterForeignCode();
+    }
+}
+
+bool Thread::LeaveForeignCodeOfCurrentThread()
+{
+    return pCurrentExtensions == nullptr || pCurrentExtensions->LeaveForeignCode();
 }
 
 std::uint32_t Thread::GetCurrentThreadId()
@@ -462,7 +572,14 @@ void Thread::WaitForRunToEnd()
     }
     // The thread posts "startable" only once it parked; give the token back
     // for the Thread's own destructor.
-    this->extensions->WaitUntilThreadIsStartable();
+    if (!this->extensions->WaitUntilThreadIsStartableFor(this->stopLimitMs))
+    {
+        if (this->AbandonRun())
+        {
+            return;
+        }
+        this->extensions->WaitUntilThreadIsStartable();
+    }
     this->extensions->PostThreadIsStartable();
 }
 

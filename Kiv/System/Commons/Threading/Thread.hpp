@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 
@@ -30,8 +31,15 @@ class ThreadBinaryCompatibilityExtensions;
 //
 // State and the interruption flag are atomics; racing transitions (Join,
 // Terminate, the end of Sleep) compare-and-swap from the value they read and
-// give up when that fails. Start, Join, Terminate and the settings belong to
-// the owner; Sleep, CheckInterruptOfCurrentThread and SetStateOfCurrentThread
+// give up when that fails.
+//
+// Waits for a routine's end (Join, the destructors, TaskThread::Stop) give up
+// after the stop limit (DefaultStopLimit unless set): they log an Error
+// naming the thread that still runs and go on. A destructor that gives up
+// leaves the thread running its routine; once the routine returns, the thread
+// ends without touching the destroyed object again.
+//
+// Start, Join, Terminate and the settings belong to the owner; Sleep, CheckInterruptOfCurrentThread and SetStateOfCurrentThread
 // act on the calling thread's own Thread.
 class Thread
 {
@@ -39,6 +47,7 @@ public:
     using Runner = Kiv::delegate<void(void*)>;
 
     static constexpr std::uint32_t CpuAffinityAll = 0;
+    static constexpr std::chrono::milliseconds DefaultStopLimit{10000};
 
     // Without settings, or with an empty name, the thread is named after the
     // function that constructs it: "$" and the last 14 characters of its
@@ -52,6 +61,8 @@ public:
 
     // Waits until a running routine has returned (a sleeping or waiting one is
     // interrupted first), then ends the operating-system thread and joins it.
+    // A routine that has not returned within the stop limit is left running
+    // (see above).
     virtual ~Thread();
 
     Thread(const Thread&) = delete;
@@ -63,7 +74,7 @@ public:
     void Start();
     // Waits until the current run has ended; returns at once when there is
     // none, and when called by the thread's own routine (it cannot wait for
-    // itself).
+    // itself). After the stop limit it logs the thread and returns.
     void Join();
     // Cancels a running thread.
     void Terminate();
@@ -81,6 +92,10 @@ public:
     void SetCpuAffinity(std::uint32_t cpuAffinity);
     std::uint32_t GetStackSize() const;
     void SetStackSize(std::uint32_t stackSize);
+    // How long Join, the destructors and TaskThread::Stop wait for the
+    // routine's end (at least 1 ms).
+    std::chrono::milliseconds GetStopLimit() const;
+    void SetStopLimit(std::chrono::milliseconds limit);
 
     // On a Thread: sleeps with state WaitSleepJoin, checks for interruption at
     // least once a second and ends early when woken. On any other thread: a
@@ -92,6 +107,14 @@ public:
     static void SetStateOfCurrentThread(ThreadState state);
     static std::uint32_t GetCurrentThreadId();
     static void SetAsynchronousCancelability(bool enable);
+
+    // For routines that are the system's own code but call foreign code (a
+    // task, a queued task): the owner of a Thread can give it up only while
+    // the thread is inside foreign code, and Leave is false once it has (the
+    // routine must then return without touching its objects). A routine is
+    // foreign code from its start; nothing on other threads.
+    static void EnterForeignCodeOfCurrentThread();
+    static bool LeaveForeignCodeOfCurrentThread();
 
     // "$" and the last 14 characters of the name of the function that
     // constructs the Thread (two frames above the caller).
@@ -112,8 +135,13 @@ protected:
 
     // For destructors of derived classes, whose routines use their members:
     // waits until the current run has ended, before those members go. The
-    // routine must have been asked to end already.
+    // routine must have been asked to end already. After the stop limit, a
+    // routine inside foreign code is abandoned (logged; the Thread part then
+    // destroys nothing the thread uses).
     void WaitForRunToEnd();
+
+    // Logs that the thread did not end within the limit.
+    void ReportStillRunning(const char* waitName) const;
 
     static Thread* GetCurrentThread();
 
@@ -124,9 +152,16 @@ private:
     AutoResetEvent exitEvent;
     std::atomic<ThreadState> state;
     std::atomic<bool> interruptRequested;
+    std::atomic<std::uint32_t> stopLimitMs{static_cast<std::uint32_t>(DefaultStopLimit.count())};
 
-    // The Thread whose routine the calling thread runs.
+    // Gives the thread up after the limit passed, if it runs foreign code:
+    // the extensions then belong to the thread. True when given up.
+    bool AbandonRun();
+
+    // The Thread whose routine the calling thread runs, and its extensions,
+    // which stay valid after the Thread was abandoned.
     static thread_local Thread* pCurrentThread;
+    static thread_local ThreadBinaryCompatibilityExtensions* pCurrentExtensions;
 };
 
 } // namespace Kiv::System::Commons::Threading

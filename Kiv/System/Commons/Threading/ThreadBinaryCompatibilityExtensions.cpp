@@ -59,6 +59,34 @@ void ThreadBinaryCompatibilityExtensions::WaitUntilThreadIsStartable()
     this->startableSemaphore.Wait(0);
 }
 
+bool ThreadBinaryCompatibilityExtensions::WaitUntilThreadIsStartableFor(std::uint32_t timeoutMs)
+{
+    return this->startableSemaphore.Wait(timeoutMs == 0 ? 1 : timeoutMs);
+}
+
+void ThreadBinaryCompatibilityExtensions::EnterForeignCode()
+{
+    const std::lock_guard<std::mutex> guard(this->ownerLock);
+    this->inForeignCode = true;
+}
+
+bool ThreadBinaryCompatibilityExtensions::LeaveForeignCode()
+{
+    const std::lock_guard<std::mutex> guard(this->ownerLock);
+    this->inForeignCode = false;
+    return !this->ownerGone;
+}
+
+bool ThreadBinaryCompatibilityExtensions::Abandon()
+{
+    const std::lock_guard<std::mutex> guard(this->ownerLock);
+    if (this->inForeignCode)
+    {
+        this->ownerGone = true;
+    }
+    return this->ownerGone;
+}
+
 void ThreadBinaryCompatibilityExtensions::SetThreadService(std::unique_ptr<Ve::IThreadService> service)
 {
     this->threadService = std::move(service);

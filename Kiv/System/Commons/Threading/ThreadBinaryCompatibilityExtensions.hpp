@@ -1,7 +1,9 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
+#include <mutex>
 
 #include "Kiv/System/Commons/Threading/Internal/ThreadEvent.hpp"
 #include "Kiv/System/Commons/Threading/Semaphore.hpp"
@@ -48,6 +50,33 @@ public:
     void SetIsActive(bool active);
     bool GetIsActive() const;
 
+    // A wait for the routine's end whose limit passed. The owner may go on
+    // without the thread only while the thread runs code that is not the
+    // thread class's own (the routine, a task): from then on the thread
+    // touches nothing of its owner, and it deletes these extensions itself
+    // when it ends.
+    //
+    // The thread marks where it runs foreign code; Leave is false once the
+    // owner has gone. WithOwner runs f under the lock, unless the owner has
+    // gone (then false). Abandon is true when the owner has gone now; false
+    // when the thread is in its own code, which ends without waiting.
+    void EnterForeignCode();
+    bool LeaveForeignCode();
+    template <class F>
+    bool WithOwner(F&& f)
+    {
+        const std::lock_guard<std::mutex> guard(this->ownerLock);
+        if (this->ownerGone)
+        {
+            return false;
+        }
+        f();
+        return true;
+    }
+    bool Abandon();
+    // A semaphore wait with a limit (milliseconds, at least 1).
+    bool WaitUntilThreadIsStartableFor(std::uint32_t timeoutMs);
+
 private:
     std::unique_ptr<Ve::IThreadService> threadService;
     Internal::ThreadEvent wakeupEvent;
@@ -55,6 +84,9 @@ private:
     Semaphore startSemaphore;
     Semaphore startedSemaphore;
     std::atomic<bool> isActive;
+    std::mutex ownerLock;
+    bool inForeignCode = false; // guarded by ownerLock
+    bool ownerGone = false;     // guarded by ownerLock
 };
 
 } // namespace Kiv::System::Commons::Threading

@@ -69,12 +69,27 @@ void WorkerThread::Stop()
 
 void WorkerThread::RunInternal(void* argument)
 {
+    // The loop is this class's own code; the work and the pause between runs
+    // are where a destructor whose limit passed may give the thread up: the
+    // loop then returns without touching this object again.
+    if (!LeaveForeignCodeOfCurrentThread())
+    {
+        return;
+    }
     WorkerThread* const self = static_cast<WorkerThread*>(argument);
     while (!self->stopRequested)
     {
-        self->work();
-        Thread::Sleep(self->idleTime);
+        const Work work = self->work;
+        const std::uint32_t idleTime = self->idleTime;
+        EnterForeignCodeOfCurrentThread();
+        work();
+        Thread::Sleep(idleTime);
+        if (!LeaveForeignCodeOfCurrentThread())
+        {
+            return;
+        }
     }
+    EnterForeignCodeOfCurrentThread();
 }
 
 } // namespace Kiv::System::Commons::Threading

@@ -7,7 +7,9 @@
 // The timer catches up after a late call instead of skipping periods, so one
 // delay of d ms makes about d late calls in a row; cyclictest skips the
 // periods it missed and counts the delay once. Compare maxima with maxima;
-// our p99 counts every call of such a run.
+// our p99 counts every call of such a run. cyclictest's percentiles come from
+// its latency histogram (-h, one bin per microsecond), so p50 is compared with
+// p50 and p99 with p99.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -26,6 +28,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "Kiv/Exception.hpp"
@@ -193,8 +196,7 @@ bool RunAndCapture(const std::vector<std::string>& arguments, std::string& outpu
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// The number after `label` in cyclictest's summary line ("... Min: 2 Act: 3
-// Avg: 3 Max: 30").
+// The number after `label` in cyclictest's output ("# Max Latencies: 00030").
 bool ValueAfter(const std::string& text, const std::string& label, double& value)
 {
     const std::size_t at = text.rfind(label);
@@ -211,6 +213,66 @@ bool ValueAfter(const std::string& text, const std::string& label, double& value
     {
         return false;
     }
+}
+
+// The largest bin of cyclictest's histogram, in microseconds.
+constexpr int HistogramUs = 10000;
+
+// Percentiles from the histogram lines ("000012 000345": latency in us, count)
+// of one thread; latencies beyond the histogram ("# Histogram Overflows:")
+// count as beyond its last bin. False without histogram lines.
+bool HistogramPercentiles(const std::string& text, double& p50, double& p99)
+{
+    std::vector<std::pair<int, std::uint64_t>> bins;
+    std::size_t from = 0;
+    while (from < text.size())
+    {
+        const std::size_t to = std::min(text.find('\n', from), text.size());
+        const std::string line = text.substr(from, to - from);
+        from = to + 1;
+        if (line.empty() || line[0] < '0' || line[0] > '9')
+        {
+            continue;
+        }
+        try
+        {
+            std::size_t used = 0;
+            const int latency = std::stoi(line, &used);
+            const std::uint64_t count = std::stoull(line.substr(used));
+            bins.emplace_back(latency, count);
+        }
+        catch (const std::exception&)
+        {
+        }
+    }
+    double overflows = 0;
+    ValueAfter(text, "# Histogram Overflows:", overflows);
+    std::uint64_t total = static_cast<std::uint64_t>(overflows);
+    for (const auto& bin : bins)
+    {
+        total += bin.second;
+    }
+    if (bins.empty() || total == 0)
+    {
+        return false;
+    }
+    // The same rank as PercentileUs: index fraction * (n - 1).
+    const auto percentile = [&](double fraction) {
+        const auto rank = static_cast<std::uint64_t>(fraction * static_cast<double>(total - 1));
+        std::uint64_t seen = 0;
+        for (const auto& [latency, count] : bins)
+        {
+            seen += count;
+            if (seen > rank)
+            {
+                return static_cast<double>(latency);
+            }
+        }
+        return static_cast<double>(HistogramUs);
+    };
+    p50 = percentile(0.50);
+    p99 = percentile(0.99);
+    return true;
 }
 
 bool FindInPath(const char* program)
@@ -246,23 +308,22 @@ void BM_Cyclictest(benchmark::State& state)
     for (auto _ : state)
     {
         ran = RunAndCapture({"cyclictest", "-m", "-p", std::to_string(Priority), "-i", std::to_string(IntervalUs), "-l",
-                             std::to_string(Calls), "-q"},
+                             std::to_string(Calls), "-q", "-h", std::to_string(HistogramUs)},
                             output);
     }
-    double min = 0;
-    double avg = 0;
+    double p50 = 0;
+    double p99 = 0;
     double max = 0;
-    if (!ran || !ValueAfter(output, "Min:", min) || !ValueAfter(output, "Avg:", avg) ||
-        !ValueAfter(output, "Max:", max))
+    if (!ran || !HistogramPercentiles(output, p50, p99) || !ValueAfter(output, "# Max Latencies:", max))
     {
-        state.SkipWithError("cyclictest failed or printed no summary");
+        state.SkipWithError("cyclictest failed or printed no histogram");
         return;
     }
-    state.counters["min_us"] = min;
-    state.counters["avg_us"] = avg;
+    state.counters["p50_us"] = p50;
+    state.counters["p99_us"] = p99;
     state.counters["max_us"] = max;
-    BenchmarkSummary::Record("cyclictest_min_us", min);
-    BenchmarkSummary::Record("cyclictest_avg_us", avg);
+    BenchmarkSummary::Record("cyclictest_p50_us", p50);
+    BenchmarkSummary::Record("cyclictest_p99_us", p99);
     BenchmarkSummary::Record("cyclictest_max_us", max);
 }
 BENCHMARK(BM_Cyclictest)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -276,16 +337,14 @@ const bool summaryRegistered = BenchmarkSummary::AddPrinter([](std::ostream& out
     {
         out << "timer lateness p50/p99/max: " << p50 << '/' << p99 << '/' << max << " us\n";
     }
-    double min = 0;
-    double avg = 0;
-    if (BenchmarkSummary::Median("cyclictest_min_us", min) && BenchmarkSummary::Median("cyclictest_avg_us", avg) &&
+    if (BenchmarkSummary::Median("cyclictest_p50_us", p50) && BenchmarkSummary::Median("cyclictest_p99_us", p99) &&
         BenchmarkSummary::Median("cyclictest_max_us", max))
     {
-        out << "cyclictest min/avg/max: " << min << '/' << avg << '/' << max << " us\n";
+        out << "cyclictest p50/p99/max: " << p50 << '/' << p99 << '/' << max << " us\n";
     }
-    BenchmarkSummary::PrintRatio(out, "timer_p99_vs_cyclictest_max", "timer_p99_us", "cyclictest_max_us");
+    BenchmarkSummary::PrintRatio(out, "timer_p50_vs_cyclictest_p50", "timer_p50_us", "cyclictest_p50_us");
+    BenchmarkSummary::PrintRatio(out, "timer_p99_vs_cyclictest_p99", "timer_p99_us", "cyclictest_p99_us");
     BenchmarkSummary::PrintRatio(out, "timer_max_vs_cyclictest_max", "timer_max_us", "cyclictest_max_us");
-    BenchmarkSummary::PrintRatio(out, "timer_p50_vs_cyclictest_avg", "timer_p50_us", "cyclictest_avg_us");
 });
 
 } // namespace

@@ -27,16 +27,23 @@ using std::chrono::steady_clock;
 struct WaitOperation
 {
     const char* name;
-    std::function<void(ICondVariableService&, IMutexService&)> wait;
+    // False when the wait ended by its limit, not by a notification.
+    std::function<bool(ICondVariableService&, IMutexService&)> wait;
 };
 
 const std::vector<WaitOperation>& WaitOperations()
 {
     static const std::vector<WaitOperation> operations = {
-        {"Wait", [](ICondVariableService& c, IMutexService& m) { c.Wait(m); }},
-        {"WaitFor", [](ICondVariableService& c, IMutexService& m) { c.WaitFor(m, 30000); }},
+        {"Wait",
+         [](ICondVariableService& c, IMutexService& m) {
+             c.Wait(m);
+             return true;
+         }},
+        {"WaitFor", [](ICondVariableService& c, IMutexService& m) { return c.WaitFor(m, 30000); }},
         {"WaitUntil",
-         [](ICondVariableService& c, IMutexService& m) { c.WaitUntil(m, steady_clock::now() + milliseconds(30000)); }},
+         [](ICondVariableService& c, IMutexService& m) {
+             return c.WaitUntil(m, steady_clock::now() + milliseconds(30000));
+         }},
     };
     return operations;
 }
@@ -64,26 +71,50 @@ protected:
     std::unique_ptr<ICondVariableService> condition;
 };
 
+// Pins that NotifyOne ends a wait that is really in progress: the notification
+// is sent only once the waiter has released the mutex by waiting, and the
+// wait must end by it, not by its limit.
 TEST_F(ConditionVariableServiceTest, NotifyOneWakesAWaiterOfEachWaitOperation)
 {
     for (const WaitOperation& operation : WaitOperations())
     {
         SCOPED_TRACE(operation.name);
         auto mutex = NewMutex(false);
+        bool waiting = false;
         bool ready = false;
+        int waits = 0;
+        int timedOut = 0;
         std::thread waiter([&] {
             mutex->Lock();
+            waiting = true;
             while (!ready)
             {
-                operation.wait(*this->condition, *mutex);
+                ++waits;
+                if (!operation.wait(*this->condition, *mutex))
+                {
+                    ++timedOut;
+                }
             }
             mutex->Unlock();
         });
-        mutex->Lock();
+        // The waiter sets the flag under the mutex and gives the mutex up
+        // only by waiting, so once the flag is seen it waits.
+        for (;;)
+        {
+            mutex->Lock();
+            if (waiting)
+            {
+                break;
+            }
+            mutex->Unlock();
+            std::this_thread::sleep_for(milliseconds(1));
+        }
         ready = true;
         this->condition->NotifyOne();
         mutex->Unlock();
         waiter.join();
+        EXPECT_GE(waits, 1) << "the waiter never waited";
+        EXPECT_EQ(0, timedOut) << "the wait ended by its limit, not by the notification";
     }
 }
 

@@ -125,6 +125,31 @@ TEST_F(IpcMutexServiceTest, TimedLockTakesTheMutexWhenTheOtherProcessReleasesIt)
     EXPECT_EQ(0, holder.Wait());
 }
 
+// Pins that a process killed while holding the mutex blocks nobody: the next
+// lock takes the mutex over, reports it, and the mutex serves on.
+TEST_F(IpcMutexServiceTest, AHolderThatIsKilledDoesNotBlockTheOthers)
+{
+    IpcMutexService& mutex = Init(false);
+    {
+        ProcessSignal held;
+        ChildProcess holder([&] {
+            mutex.Lock();
+            held.Post();
+            ::pause();
+            return 0;
+        });
+        ASSERT_TRUE(held.WaitFor(Generous));
+        // Leaving the scope kills the holder with SIGKILL and reaps it.
+    }
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(0, mutex.TimedLock(30000));
+    const std::string reported = testing::internal::GetCapturedStderr();
+    EXPECT_NE(std::string::npos, reported.find("ERROR: IpcMutexService: The process holding the mutex ended"))
+        << reported;
+    mutex.Unlock();
+    EXPECT_TRUE(ChildGetsTheMutex()) << "the mutex was not made usable again";
+}
+
 TEST_F(IpcMutexServiceTest, RecursiveMutexNeedsOneUnlockPerHold)
 {
     IpcMutexService& mutex = Init(true);

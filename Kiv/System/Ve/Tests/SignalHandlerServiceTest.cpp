@@ -65,11 +65,15 @@ __attribute__((noinline, no_sanitize("undefined"))) void WriteThroughNull()
     *pointer = 1;
 }
 
-__attribute__((noinline, no_sanitize("undefined"))) int DivideByZero()
+// The quotient goes to a volatile object: a result nobody reads lets the
+// optimiser drop the division, and with it the fault.
+volatile int quotientSink = 0;
+
+__attribute__((noinline, no_sanitize("undefined"))) void DivideByZero()
 {
     volatile int zero = 0;
     volatile int value = 1;
-    return value / zero;
+    quotientSink = value / zero;
 }
 
 __attribute__((noinline)) void ExecuteIllegalInstruction()

@@ -107,6 +107,8 @@ TEST(TimerServiceDeadlineTest, AdvanceDeadlineAddsTheIntervalAndCarriesTheSecond
     }
 }
 
+// Pins that a late timer catches up every missed call instead of dropping
+// them: each deadline that passed before the stop request is called.
 TEST_F(TimerServiceTest, AOneMillisecondTimerKeepsItsGridForTwoSeconds)
 {
     Recorder recorder(5000);
@@ -115,6 +117,16 @@ TEST_F(TimerServiceTest, AOneMillisecondTimerKeepsItsGridForTwoSeconds)
     timer->Start();
     SleepMs(2000);
     const std::int64_t stopAsked = MonotonicNowNs();
+    ASSERT_GE(recorder.calls.load(), 1u);
+    // The grid starts at or before the first call, so at least this many
+    // deadlines lie before the stop request; a loaded machine may need a
+    // while to make their calls, which a generous limit allows.
+    const std::size_t due = static_cast<std::size_t>((stopAsked - recorder.starts[0]) / NsPerMs + 1);
+    const std::int64_t limit = MonotonicNowNs() + 30000 * NsPerMs;
+    while (recorder.calls.load() < due && MonotonicNowNs() < limit)
+    {
+        SleepMs(1);
+    }
     timer->Stop();
     const std::int64_t after = MonotonicNowNs();
 
@@ -125,9 +137,7 @@ TEST_F(TimerServiceTest, AOneMillisecondTimerKeepsItsGridForTwoSeconds)
     {
         ASSERT_GE(recorder.starts[k], before + static_cast<std::int64_t>(k) * NsPerMs) << "call " << k;
     }
-    // Lateness is caught up, so on a loaded machine only the last stretch may
-    // be missing.
-    EXPECT_GE(calls, static_cast<std::size_t>(0.75 * static_cast<double>((stopAsked - before) / NsPerMs)));
+    EXPECT_GE(calls, due);
 }
 
 // Pins that the first call, which comes right at the start, already runs with

@@ -4,11 +4,31 @@
 #include "Kiv/System/Commons/Io/Compression/ZipArchiveEntryImpl.hpp"
 #include "Kiv/System/Commons/Io/NotExistException.hpp"
 
+#include <ioapi.h>
+
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
 namespace Kiv::System::Commons::Io::Compression
 {
+
+namespace
+{
+
+// minizip's own open uses fopen without close-on-exec: the archive's
+// descriptor would reach a child started while the archive is open. The
+// archive is only ever read.
+voidpf ZCALLBACK OpenCloseOnExec(voidpf /*opaque*/, const void* filename, int mode)
+{
+    if (filename == nullptr || (mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) != ZLIB_FILEFUNC_MODE_READ)
+    {
+        return nullptr;
+    }
+    return std::fopen(static_cast<const char*>(filename), "rbe");
+}
+
+} // namespace
 
 String ZipArchive::Impl::GetErrorText(int code)
 {
@@ -36,7 +56,10 @@ String ZipArchive::Impl::GetErrorText(int code)
 ZipArchive::Impl::Impl(const String& path)
     : path(path)
 {
-    this->handle = unzOpen64(path.CStr());
+    zlib_filefunc64_def functions{};
+    fill_fopen64_filefunc(&functions);
+    functions.zopen64_file = &OpenCloseOnExec;
+    this->handle = unzOpen2_64(path.CStr(), &functions);
     if (this->handle == nullptr)
     {
         throw NotExistException(NotExistException::defaultMessage, path);

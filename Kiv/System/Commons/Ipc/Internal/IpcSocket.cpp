@@ -1,6 +1,5 @@
 #include "Kiv/System/Commons/Ipc/Internal/IpcSocket.hpp"
 
-#include "Kiv/System/Commons/Ipc/IpcSocket.hpp"
 #include "Kiv/System/Commons/NotSupportedException.hpp"
 #include "Kiv/System/Ve/Internal/ServiceFactory.hpp"
 
@@ -35,8 +34,7 @@ int IpcSocket::Bind(const Kiv::BasicString<char>& name)
     {
         return -1;
     }
-    const std::size_t longest = Ipc::IpcSocket::MaxNameLength;
-    const ServiceError error = this->service->Bind(name.size() > longest ? name.substr(0, longest) : name);
+    const ServiceError error = this->service->Bind(name);
     return error == ServiceError::None ? 0 : -1;
 }
 

@@ -11,9 +11,11 @@ namespace Kiv::System::Commons::Ipc::Internal
 
 // A blocking local datagram socket that binds its own end to an abstract
 // name and connects to a socket that is a file (a daemon's control socket).
-// A name longer than the abstract namespace allows is cut as for
-// Ipc::IpcSocket; a path is not cut: a longer one would reach another file,
-// so Connect fails with InvalidArgument.
+// A name longer than the abstract namespace allows is refused as for
+// Ipc::IpcSocket, and so is a path too long for the address: either, cut,
+// would reach another socket. Only datagrams whose sender runs with this
+// process's effective user or as root are received; any other fails Receive
+// with ConnectionAborted.
 class IpcSocket
 {
 public:

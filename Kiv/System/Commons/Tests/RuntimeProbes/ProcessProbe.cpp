@@ -4,6 +4,7 @@
 //   count <arguments...>      ends with the number of arguments after "count"
 //   env <name> <value>        ends with 0 when the variable has the value, 1
 //                             when it has another, 3 when it is not set
+//   sleep <seconds>           sleeps, so that a test can look at the process
 #include <signal.h>
 #include <unistd.h>
 
@@ -38,6 +39,11 @@ int main(int argc, char** argv)
             return 3;
         }
         return std::strcmp(value, argv[3]) == 0 ? 0 : 1;
+    }
+    if (std::strcmp(mode, "sleep") == 0 && argc == 3)
+    {
+        sleep(static_cast<unsigned>(std::atoi(argv[2])));
+        return 0;
     }
     return 2;
 }

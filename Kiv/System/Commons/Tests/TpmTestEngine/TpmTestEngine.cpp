@@ -123,6 +123,16 @@ int Initialise(ENGINE* /*engine*/)
     return 1;
 }
 
+int Finish(ENGINE* /*engine*/)
+{
+    // The pass phrases belong to one initialisation, as the TPM's session
+    // does: an engine initialised again needs them again, whichever test ran
+    // before.
+    Wipe(srkPass);
+    Wipe(keyPass);
+    return 1;
+}
+
 int Destroy(ENGINE* /*engine*/)
 {
     // Runs when the process cleans OpenSSL up, after every key is gone.
@@ -216,7 +226,8 @@ int Bind(ENGINE* engine, const char* id)
     }
     return ENGINE_set_id(engine, KIV_TEST_ENGINE_ID) == 1 && ENGINE_set_name(engine, "Kiv test TPM engine") == 1 &&
            ENGINE_set_cmd_defns(engine, commands) == 1 && ENGINE_set_ctrl_function(engine, Control) == 1 &&
-           ENGINE_set_init_function(engine, Initialise) == 1 && ENGINE_set_destroy_function(engine, Destroy) == 1 &&
+           ENGINE_set_init_function(engine, Initialise) == 1 && ENGINE_set_finish_function(engine, Finish) == 1 &&
+           ENGINE_set_destroy_function(engine, Destroy) == 1 &&
            ENGINE_set_load_privkey_function(engine, LoadPrivateKey) == 1;
 }
 

@@ -4,6 +4,7 @@
 
 #include "Kiv/System/Ve/Exceptions/VeException.hpp"
 #include "Kiv/System/Ve/Internal/Linux/ErrorText.hpp"
+#include "Kiv/System/Ve/Internal/Linux/PiMutexOperations.hpp"
 
 namespace Kiv::System::Ve::Internal::Linux
 {
@@ -29,7 +30,9 @@ void ConditionOperations::InitMonotonicAttributes(pthread_condattr_t& attributes
 
 void ConditionOperations::Wait(pthread_cond_t& condition, pthread_mutex_t& mutex)
 {
-    const int result = pthread_cond_wait(&condition, &mutex);
+    int result = pthread_cond_wait(&condition, &mutex);
+    // The wait re-takes the mutex: its owner may have died meanwhile.
+    PiMutexOperations::RecoverFromDeadOwner(mutex, result, "process-shared condition variable");
     if (result != 0)
     {
         throw Exceptions::VeException(ErrorText(result));
@@ -38,7 +41,8 @@ void ConditionOperations::Wait(pthread_cond_t& condition, pthread_mutex_t& mutex
 
 bool ConditionOperations::WaitUntil(pthread_cond_t& condition, pthread_mutex_t& mutex, const timespec& absoluteTime)
 {
-    const int result = pthread_cond_timedwait(&condition, &mutex, &absoluteTime);
+    int result = pthread_cond_timedwait(&condition, &mutex, &absoluteTime);
+    PiMutexOperations::RecoverFromDeadOwner(mutex, result, "process-shared condition variable");
     if (result == 0)
     {
         return true;

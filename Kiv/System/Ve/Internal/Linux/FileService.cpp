@@ -95,6 +95,8 @@ void FileService::Open(const Kiv::String& path, FileMode mode, FileAccess access
         throw Exceptions::VeException("{0}: Invalid access mode.", "Open");
     }
 
+    // "e": close-on-exec, so that no child started through the process
+    // service inherits the file.
     std::FILE* opened = nullptr;
     switch (mode)
     {
@@ -106,35 +108,35 @@ void FileService::Open(const Kiv::String& path, FileMode mode, FileAccess access
         }
         // Exclusive creation: a file that appears after the check is refused
         // with EEXIST instead of being emptied.
-        opened = std::fopen(path.c_str(), "w+bx");
+        opened = std::fopen(path.c_str(), "w+bxe");
         break;
     case FileMode::Create:
         RequireWriteAccess(access, "{0}: FileMode::Create needs FileAccess::Write or FileAccess:ReadWrite.");
-        opened = std::fopen(path.c_str(), "w+b");
+        opened = std::fopen(path.c_str(), "w+be");
         break;
     case FileMode::Open:
-        opened = std::fopen(path.c_str(), access == FileAccess::Read ? "rb" : "r+b");
+        opened = std::fopen(path.c_str(), access == FileAccess::Read ? "rbe" : "r+be");
         break;
     case FileMode::OpenOrCreate:
-        opened = std::fopen(path.c_str(), "r+b");
+        opened = std::fopen(path.c_str(), "r+be");
         if (opened == nullptr)
         {
-            opened = std::fopen(path.c_str(), "w+b");
+            opened = std::fopen(path.c_str(), "w+be");
         }
         break;
     case FileMode::Truncate:
         RequireWriteAccess(access, "{0}: FileMode::Truncate needs FileAccess::Write or FileAccess:ReadWrite.");
-        opened = std::fopen(path.c_str(), "r+b");
+        opened = std::fopen(path.c_str(), "r+be");
         if (opened != nullptr)
         {
             this->file = opened;
             this->Close();
-            opened = std::fopen(path.c_str(), "w+b");
+            opened = std::fopen(path.c_str(), "w+be");
         }
         break;
     case FileMode::Append:
         RequireWriteAccess(access, "{0}: FileMode::Append needs FileAccess::Write or FileAccess:ReadWrite.");
-        opened = std::fopen(path.c_str(), "a+b");
+        opened = std::fopen(path.c_str(), "a+be");
         break;
     default:
         // An unknown mode opens nothing; name a fixed cause rather than

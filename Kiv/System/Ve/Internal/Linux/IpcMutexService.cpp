@@ -15,17 +15,17 @@ void IpcMutexService::Init(bool recursive)
 
 void IpcMutexService::Lock()
 {
-    PiMutexOperations::Lock(mutex);
+    PiMutexOperations::Lock(mutex, "IpcMutexService");
 }
 
 bool IpcMutexService::TryLock()
 {
-    return PiMutexOperations::TryLock(mutex);
+    return PiMutexOperations::TryLock(mutex, "IpcMutexService");
 }
 
 std::int32_t IpcMutexService::TimedLock(std::uint32_t timeoutMs)
 {
-    return PiMutexOperations::TimedLock(mutex, timeoutMs);
+    return PiMutexOperations::TimedLock(mutex, timeoutMs, "IpcMutexService");
 }
 
 void IpcMutexService::Unlock()

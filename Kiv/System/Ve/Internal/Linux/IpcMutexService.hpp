@@ -14,8 +14,9 @@ namespace Kiv::System::Ve::Internal::Linux
 // use and one process call Destroy when no process uses it any more. It is not
 // a service object: no name, no factory, no registration.
 //
-// The mutex is not robust: a process that ends while holding it leaves it
-// locked for every other process.
+// The mutex is robust: when a process ends while holding it, the next lock
+// (or the end of a condition wait) takes it over, marks it consistent and
+// reports that on standard error.
 //
 // Timed locks wait on the monotonic clock where the kernel can do that for a
 // priority-inheritance mutex, so setting the wall clock does not stretch or

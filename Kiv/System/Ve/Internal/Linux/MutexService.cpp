@@ -62,17 +62,17 @@ bool MutexService::IsRecursive()
 
 void MutexService::Lock()
 {
-    PiMutexOperations::Lock(this->mutex);
+    PiMutexOperations::Lock(this->mutex, this->GetObjectName().c_str());
 }
 
 std::int32_t MutexService::TimedLock(std::uint32_t timeoutMs)
 {
-    return PiMutexOperations::TimedLock(this->mutex, timeoutMs);
+    return PiMutexOperations::TimedLock(this->mutex, timeoutMs, this->GetObjectName().c_str());
 }
 
 bool MutexService::TryLock()
 {
-    return PiMutexOperations::TryLock(this->mutex);
+    return PiMutexOperations::TryLock(this->mutex, this->GetObjectName().c_str());
 }
 
 void MutexService::Unlock()

@@ -23,7 +23,7 @@ class RequestSocket
 {
 public:
     RequestSocket()
-        : descriptor(::socket(AF_INET, SOCK_STREAM, 0))
+        : descriptor(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
     {
     }
     ~RequestSocket()

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <ctime>
+#include <iostream>
 
 #include "Kiv/System/Ve/Exceptions/VeException.hpp"
 #include "Kiv/System/Ve/Internal/Linux/ClockLockAnnotations.hpp"
@@ -44,6 +45,16 @@ void PiMutexOperations::Init(pthread_mutex_t& mutex, pthread_mutexattr_t& attrib
     {
         fail("{0}: Could not set shared-flag on mutex attribute: {1}", result);
     }
+    // A process that dies holding a shared mutex must not block the others
+    // for ever: the next owner is told and repairs it.
+    if (processSharing == PTHREAD_PROCESS_SHARED)
+    {
+        result = pthread_mutexattr_setrobust(&attributes, PTHREAD_MUTEX_ROBUST);
+        if (result != 0)
+        {
+            fail("{0}: Could not make the mutex robust: {1}", result);
+        }
+    }
     result = pthread_mutexattr_setprotocol(&attributes, PTHREAD_PRIO_INHERIT);
     if (result != 0)
     {
@@ -67,18 +78,40 @@ bool PiMutexOperations::IsRecursive(const pthread_mutexattr_t& attributes)
     return type == PTHREAD_MUTEX_RECURSIVE;
 }
 
-void PiMutexOperations::Lock(pthread_mutex_t& mutex)
+bool PiMutexOperations::RecoverFromDeadOwner(pthread_mutex_t& mutex, int& result, const char* objectName)
 {
-    const int result = pthread_mutex_lock(&mutex);
+    if (result != EOWNERDEAD)
+    {
+        return false;
+    }
+    // The mutex is ours now, but whatever it guards may be half changed: the
+    // owner is told, and the mutex is marked usable again so that the next
+    // unlock does not leave it unusable for good.
+    result = pthread_mutex_consistent(&mutex);
+    if (result == 0)
+    {
+        std::cerr << "ERROR: " << objectName
+                  << ": The process holding the mutex ended without releasing it; it was taken over and marked "
+                     "consistent."
+                  << std::endl;
+    }
+    return true;
+}
+
+void PiMutexOperations::Lock(pthread_mutex_t& mutex, const char* objectName)
+{
+    int result = pthread_mutex_lock(&mutex);
+    RecoverFromDeadOwner(mutex, result, objectName);
     if (result != 0)
     {
         throw Exceptions::VeException("{0}: Mutex could not be locked: {1}", "Lock", ErrorText(result));
     }
 }
 
-bool PiMutexOperations::TryLock(pthread_mutex_t& mutex)
+bool PiMutexOperations::TryLock(pthread_mutex_t& mutex, const char* objectName)
 {
-    const int result = pthread_mutex_trylock(&mutex);
+    int result = pthread_mutex_trylock(&mutex);
+    RecoverFromDeadOwner(mutex, result, objectName);
     if (result == 0)
     {
         return true;
@@ -90,7 +123,7 @@ bool PiMutexOperations::TryLock(pthread_mutex_t& mutex)
     throw Exceptions::VeException("{0}: Mutex could not be trylocked: {1}", "TryLock", ErrorText(result));
 }
 
-std::int32_t PiMutexOperations::TimedLock(pthread_mutex_t& mutex, std::uint32_t timeoutMs)
+std::int32_t PiMutexOperations::TimedLock(pthread_mutex_t& mutex, std::uint32_t timeoutMs, const char* objectName)
 {
     timespec deadline{};
     int result;
@@ -99,7 +132,8 @@ std::int32_t PiMutexOperations::TimedLock(pthread_mutex_t& mutex, std::uint32_t 
         TimeoutConversion::Convert(timeoutMs, deadline, TimeoutConversion::ClockId::Monotonic);
         ClockLockAnnotations::BeforeTimedLock(&mutex, false);
         result = pthread_mutex_clocklock(&mutex, CLOCK_MONOTONIC, &deadline);
-        ClockLockAnnotations::AfterTimedLock(&mutex, false, result == 0);
+        // A dead owner's mutex is taken as well (EOWNERDEAD).
+        ClockLockAnnotations::AfterTimedLock(&mutex, false, result == 0 || result == EOWNERDEAD);
     }
     else
     {
@@ -108,6 +142,7 @@ std::int32_t PiMutexOperations::TimedLock(pthread_mutex_t& mutex, std::uint32_t 
         TimeoutConversion::Convert(timeoutMs, deadline, TimeoutConversion::ClockId::Realtime);
         result = pthread_mutex_timedlock(&mutex, &deadline);
     }
+    RecoverFromDeadOwner(mutex, result, objectName);
 
     if (result == 0)
     {

@@ -22,13 +22,20 @@ public:
     static void Init(pthread_mutex_t& mutex, pthread_mutexattr_t& attributes, bool recursive, int processSharing);
     static bool IsRecursive(const pthread_mutexattr_t& attributes);
 
-    static void Lock(pthread_mutex_t& mutex);
+    // A process-shared mutex is robust: when its owner died holding it, the
+    // next lock takes it over, marks it consistent and reports that on
+    // standard error with objectName.
+    static void Lock(pthread_mutex_t& mutex, const char* objectName);
     // False when another thread holds the mutex.
-    static bool TryLock(pthread_mutex_t& mutex);
+    static bool TryLock(pthread_mutex_t& mutex, const char* objectName);
     // 0 when the mutex was taken, -1 when timeoutMs passed first. Waits on the
     // monotonic clock where the kernel can do that for a priority-inheritance
     // mutex, else on the real-time clock.
-    static std::int32_t TimedLock(pthread_mutex_t& mutex, std::uint32_t timeoutMs);
+    static std::int32_t TimedLock(pthread_mutex_t& mutex, std::uint32_t timeoutMs, const char* objectName);
+    // For a result of EOWNERDEAD (the caller now holds the mutex): marks the
+    // mutex consistent, reports it and sets result to that of the marking.
+    // True when the result was EOWNERDEAD.
+    static bool RecoverFromDeadOwner(pthread_mutex_t& mutex, int& result, const char* objectName);
     static void Unlock(pthread_mutex_t& mutex);
 
     // Timed waits on a priority-inheritance mutex can follow the monotonic

@@ -275,6 +275,20 @@ void ProcessService::StartProcess(const Kiv::String& workingDirectory, const Kiv
     }
     vector.push_back(nullptr);
     const char* directory = workingDirectory.empty() ? nullptr : workingDirectory.c_str();
+    std::vector<char*> environment;
+    if (this->childEnvironment)
+    {
+        environment.reserve(this->childEnvironment->size() + 1);
+        for (const std::string& entry : *this->childEnvironment)
+        {
+            if (entry.find('\0') != std::string::npos)
+            {
+                throw Exceptions::VeException("{0}: An environment entry contains a zero byte.", "Start");
+            }
+            environment.push_back(const_cast<char*>(entry.c_str()));
+        }
+        environment.push_back(nullptr);
+    }
 
     const pid_t child = fork();
     if (child < 0)
@@ -293,10 +307,22 @@ void ProcessService::StartProcess(const Kiv::String& workingDirectory, const Kiv
             _exit(1);
         }
         // The path always holds a "/", so no search path is involved.
-        execv(vector[0], vector.data());
+        if (!environment.empty())
+        {
+            execve(vector[0], vector.data(), environment.data());
+        }
+        else
+        {
+            execv(vector[0], vector.data());
+        }
         _exit(1);
     }
     this->processId = child;
+}
+
+void ProcessService::SetChildEnvironment(const std::vector<std::string>& entries)
+{
+    this->childEnvironment = entries;
 }
 
 std::int32_t ProcessService::WaitForChild(std::int32_t& exitCode)

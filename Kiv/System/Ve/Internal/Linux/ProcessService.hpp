@@ -4,6 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "Kiv/BasicString.hpp"
 #include "Kiv/System/Ve/Internal/ProcessServiceBase.hpp"
@@ -51,6 +54,7 @@ public:
                                const ArgumentList& arguments, std::int32_t& exitCode) override;
     void StartDaemon(const Kiv::String& workingDirectory, const Kiv::String& executable,
                      const ArgumentList& arguments) override;
+    void SetChildEnvironment(const std::vector<std::string>& entries) override;
 
     // The child's process id; 0 when no child is held.
     pid_t GetProcessId() const noexcept
@@ -77,6 +81,8 @@ private:
     std::int32_t WaitForChild(std::int32_t& exitCode);
 
     pid_t processId = 0;
+    // Set: the children's whole environment; unset: they inherit this one.
+    std::optional<std::vector<std::string>> childEnvironment;
 };
 
 } // namespace Kiv::System::Ve::Internal::Linux

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -36,6 +37,8 @@ static_assert(sizeof(sockaddr_in) == 16, "IPv4 socket addresses are 16 bytes");
 
 constexpr std::int64_t nanosecondsPerSecond = 1000000000;
 constexpr std::uint32_t selectWithoutLimit = 0xFFFFFFFFu;
+// How long Close waits for calls that its shutdown woke to leave the socket.
+constexpr std::int64_t closeWaitNs = 5 * nanosecondsPerSecond;
 
 bool IsValidPort(std::int32_t port)
 {
@@ -98,8 +101,23 @@ SocketService::SocketService(SocketType type, SocketDomain domain, SocketBlockin
 {
     const int posixType = GetPosixSocketType(type);
     const int posixDomain = GetPosixSocketDomain(domain);
-    const int created = ::socket(posixDomain, posixType, 0);
+    // Close-on-exec from the start: a child started meanwhile by another
+    // thread must not hold a listening port or a connection of this process.
+    const int created = ::socket(posixDomain, posixType | SOCK_CLOEXEC, 0);
     this->descriptor = created < 0 ? invalidSocketDescriptor : created;
+    if (created >= 0 && domain == SocketDomain::Local && type == SocketType::Datagram)
+    {
+        // Each datagram then carries its sender's credentials, which Recv
+        // checks.
+        const int on = 1;
+        if (::setsockopt(created, SOL_SOCKET, SO_PASSCRED, &on, sizeof on) != 0)
+        {
+            const int error = errno;
+            ::close(created);
+            this->descriptor = invalidSocketDescriptor;
+            throw Exceptions::VeException("Could not create local datagram socket. Error {0}.", ErrorText(error));
+        }
+    }
 
     if (blockingMode == SocketBlockingMode::NonBlocking)
     {
@@ -133,6 +151,10 @@ SocketService::SocketService(const std::int32_t* socketDescriptor)
 
 SocketService::~SocketService()
 {
+    if (this->deferredDescriptor >= 0)
+    {
+        ::close(this->deferredDescriptor);
+    }
     if (this->descriptor.load() == invalidSocketDescriptor)
     {
         return;
@@ -382,9 +404,11 @@ ISocketService* SocketService::Adopt(int acceptedDescriptor, SocketError& error)
 
 ISocketService* SocketService::Accept(std::uint32_t& address, std::int32_t& port, SocketError& error)
 {
+    const InFlightCall call(*this);
     sockaddr_in peer{};
     socklen_t length = sizeof peer;
-    const int accepted = ::accept(this->descriptor.load(), reinterpret_cast<sockaddr*>(&peer), &length);
+    const int accepted =
+        ::accept4(call.Descriptor(), reinterpret_cast<sockaddr*>(&peer), &length, SOCK_CLOEXEC);
     if (accepted < 0)
     {
         error = TranslateError(errno);
@@ -397,9 +421,11 @@ ISocketService* SocketService::Accept(std::uint32_t& address, std::int32_t& port
 
 ISocketService* SocketService::Accept(Kiv::BasicString<char>& name, SocketError& error)
 {
+    const InFlightCall call(*this);
     sockaddr_un peer{};
     socklen_t length = sizeof peer;
-    const int accepted = ::accept(this->descriptor.load(), reinterpret_cast<sockaddr*>(&peer), &length);
+    const int accepted =
+        ::accept4(call.Descriptor(), reinterpret_cast<sockaddr*>(&peer), &length, SOCK_CLOEXEC);
     if (accepted < 0)
     {
         error = TranslateError(errno);
@@ -415,13 +441,14 @@ ISocketService* SocketService::Accept(Kiv::BasicString<char>& name, SocketError&
 
 SocketError SocketService::Connect(std::uint32_t address, std::int32_t port)
 {
+    const InFlightCall call(*this);
     sockaddr_in remote{};
     const SocketError invalid = this->InetAddress(address, port, remote);
     if (invalid != SocketError::None)
     {
         return invalid;
     }
-    if (::connect(this->descriptor.load(), reinterpret_cast<const sockaddr*>(&remote), sizeof remote) != 0)
+    if (::connect(call.Descriptor(), reinterpret_cast<const sockaddr*>(&remote), sizeof remote) != 0)
     {
         return TranslateError(errno);
     }
@@ -430,13 +457,14 @@ SocketError SocketService::Connect(std::uint32_t address, std::int32_t port)
 
 SocketError SocketService::Connect(const Kiv::BasicString<char>& name)
 {
+    const InFlightCall call(*this);
     sockaddr_un remote{};
     const bool fits = this->isAbstract ? MakeAbstract(name, remote) : MakePath(name, remote);
     if (!fits)
     {
         return SocketError::InvalidArgument;
     }
-    if (::connect(this->descriptor.load(), reinterpret_cast<const sockaddr*>(&remote), sizeof remote) != 0)
+    if (::connect(call.Descriptor(), reinterpret_cast<const sockaddr*>(&remote), sizeof remote) != 0)
     {
         return TranslateError(errno);
     }
@@ -485,6 +513,7 @@ SocketError SocketService::GetSockOpt(SocketOptionName option, void* value, std:
 
 std::int32_t SocketService::Select(SelectMode mode, std::uint32_t timeoutUs, SocketError& error)
 {
+    const InFlightCall call(*this);
     if (this->isClosed)
     {
         error = SocketError::NotSocket;
@@ -512,7 +541,7 @@ std::int32_t SocketService::Select(SelectMode mode, std::uint32_t timeoutUs, Soc
         timeoutUs == selectWithoutLimit ? -1 : static_cast<std::int64_t>(timeoutUs) * 1000;
 
     pollfd waited{};
-    waited.fd = this->descriptor.load();
+    waited.fd = call.Descriptor();
     waited.events = events;
     if (events != 0 && waited.fd < 0)
     {
@@ -520,6 +549,12 @@ std::int32_t SocketService::Select(SelectMode mode, std::uint32_t timeoutUs, Soc
         return -1;
     }
     const int result = WaitForEvents(events != 0 ? &waited : nullptr, events != 0 ? 1 : 0, timeoutNs);
+    if (this->isClosed)
+    {
+        // Close from another thread ended the wait.
+        error = SocketError::NotSocket;
+        return -1;
+    }
     if (result < 0)
     {
         error = TranslateError(errno);
@@ -547,6 +582,7 @@ bool SocketService::CheckConnectionReset(int socketDescriptor) const
 
 std::int32_t SocketService::Poll(PollMode mode, std::uint32_t timeoutMs, SocketError& error)
 {
+    const InFlightCall call(*this);
     error = SocketError::None;
     short events = 0;
     switch (static_cast<std::uint32_t>(mode))
@@ -570,7 +606,7 @@ std::int32_t SocketService::Poll(PollMode mode, std::uint32_t timeoutMs, SocketE
     }
 
     pollfd waited{};
-    waited.fd = this->descriptor.load();
+    waited.fd = call.Descriptor();
     waited.events = events;
     if (waited.fd < 0)
     {
@@ -583,6 +619,12 @@ std::int32_t SocketService::Poll(PollMode mode, std::uint32_t timeoutMs, SocketE
     const auto signedTimeoutMs = static_cast<std::int32_t>(timeoutMs);
     const std::int64_t timeoutNs = signedTimeoutMs < 0 ? -1 : static_cast<std::int64_t>(signedTimeoutMs) * 1000000;
     const int result = WaitForEvents(&waited, 1, timeoutNs);
+    if (this->isClosed)
+    {
+        // Close from another thread ended the wait.
+        error = SocketError::NotSocket;
+        return -1;
+    }
     if (result < 0)
     {
         error = TranslateError(errno);
@@ -677,6 +719,31 @@ SocketError SocketService::Close()
         return SocketError::None;
     }
 
+    // close alone leaves a thread that waits in recv, accept or poll on this
+    // descriptor blocked; shutting the socket down first wakes it. An abortive
+    // close (linger on, 0 seconds) keeps its reset: then only the receiving
+    // side is shut, which sends nothing.
+    linger lingering{};
+    socklen_t lingerLength = sizeof lingering;
+    const bool abortive = ::getsockopt(socketDescriptor, SOL_SOCKET, SO_LINGER, &lingering, &lingerLength) == 0 &&
+                          lingering.l_onoff != 0 && lingering.l_linger == 0;
+    ::shutdown(socketDescriptor, abortive ? SHUT_RD : SHUT_RDWR);
+    // The descriptor is given back only once the woken calls have left it:
+    // closed under them, its number could be reused by another open and a
+    // call would act on that. A call that does not leave in time keeps it
+    // until the destructor.
+    const std::int64_t giveUp = MonotonicNowNs() + closeWaitNs;
+    while (this->callsInFlight.load() != 0)
+    {
+        if (MonotonicNowNs() >= giveUp)
+        {
+            this->deferredDescriptor = socketDescriptor;
+            return SocketError::None;
+        }
+        const timespec pause{0, 1000000};
+        ::nanosleep(&pause, nullptr);
+    }
+
     // A socket file that cannot be removed is still reported, but only after
     // the descriptor is closed: otherwise every later Close would fail the
     // same way and the descriptor would never be given back.
@@ -718,9 +785,10 @@ SocketError SocketService::Shutdown(ShutdownMode mode)
 
 std::int32_t SocketService::Send(const void* data, std::uint32_t length, SocketError& error)
 {
+    const InFlightCall call(*this);
     // MSG_NOSIGNAL: a closed peer gives an error, not the process-ending
     // broken-pipe signal.
-    const ssize_t sent = ::send(this->descriptor.load(), data, ClampLength(length), MSG_NOSIGNAL);
+    const ssize_t sent = ::send(call.Descriptor(), data, ClampLength(length), MSG_NOSIGNAL);
     error = sent < 0 ? TranslateError(errno) : SocketError::None;
     return static_cast<std::int32_t>(sent);
 }
@@ -728,13 +796,14 @@ std::int32_t SocketService::Send(const void* data, std::uint32_t length, SocketE
 std::int32_t SocketService::SendTo(const void* data, std::uint32_t length, SocketError& error,
                                    std::uint32_t address, std::int32_t port)
 {
+    const InFlightCall call(*this);
     sockaddr_in remote{};
     error = this->InetAddress(address, port, remote);
     if (error != SocketError::None)
     {
         return -1;
     }
-    const ssize_t sent = ::sendto(this->descriptor.load(), data, ClampLength(length), MSG_NOSIGNAL,
+    const ssize_t sent = ::sendto(call.Descriptor(), data, ClampLength(length), MSG_NOSIGNAL,
                                   reinterpret_cast<const sockaddr*>(&remote), sizeof remote);
     error = sent < 0 ? TranslateError(errno) : SocketError::None;
     return static_cast<std::int32_t>(sent);
@@ -742,17 +811,62 @@ std::int32_t SocketService::SendTo(const void* data, std::uint32_t length, Socke
 
 std::int32_t SocketService::Recv(void* buffer, std::uint32_t length, SocketError& error)
 {
-    const ssize_t received = ::recv(this->descriptor.load(), buffer, ClampLength(length), MSG_NOSIGNAL);
+    const InFlightCall call(*this);
+    if (this->socketDomain == SocketDomain::Local && this->socketType == SocketType::Datagram)
+    {
+        return this->RecvFromTrustedSender(buffer, length, error);
+    }
+    const ssize_t received = ::recv(call.Descriptor(), buffer, ClampLength(length), MSG_NOSIGNAL);
     error = received < 0 ? TranslateError(errno) : SocketError::None;
+    return static_cast<std::int32_t>(received);
+}
+
+std::int32_t SocketService::RecvFromTrustedSender(void* buffer, std::uint32_t length, SocketError& error)
+{
+    const InFlightCall call(*this);
+    // A local name or socket file can be reached by any user: a datagram
+    // counts only when its sender runs with this process's effective user or
+    // as root. Others are taken off the socket and reported as aborted.
+    iovec data{buffer, ClampLength(length)};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(ucred))] = {};
+    msghdr message{};
+    message.msg_iov = &data;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    const ssize_t received = ::recvmsg(call.Descriptor(), &message, MSG_NOSIGNAL | MSG_CMSG_CLOEXEC);
+    if (received < 0)
+    {
+        error = TranslateError(errno);
+        return -1;
+    }
+    bool trusted = false;
+    for (cmsghdr* header = CMSG_FIRSTHDR(&message); header != nullptr; header = CMSG_NXTHDR(&message, header))
+    {
+        if (header->cmsg_level == SOL_SOCKET && header->cmsg_type == SCM_CREDENTIALS &&
+            header->cmsg_len >= CMSG_LEN(sizeof(ucred)))
+        {
+            ucred sender{};
+            std::memcpy(&sender, CMSG_DATA(header), sizeof sender);
+            trusted = sender.uid == ::geteuid() || sender.uid == 0;
+        }
+    }
+    if (!trusted)
+    {
+        error = SocketError::ConnectionAborted;
+        return -1;
+    }
+    error = SocketError::None;
     return static_cast<std::int32_t>(received);
 }
 
 std::int32_t SocketService::RecvFrom(void* buffer, std::uint32_t length, SocketError& error,
                                      std::uint32_t& address, std::int32_t& port)
 {
+    const InFlightCall call(*this);
     sockaddr_in sender{};
     socklen_t senderLength = sizeof sender;
-    const ssize_t received = ::recvfrom(this->descriptor.load(), buffer, ClampLength(length), MSG_NOSIGNAL,
+    const ssize_t received = ::recvfrom(call.Descriptor(), buffer, ClampLength(length), MSG_NOSIGNAL,
                                         reinterpret_cast<sockaddr*>(&sender), &senderLength);
     if (received < 0)
     {

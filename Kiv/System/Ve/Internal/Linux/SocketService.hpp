@@ -66,14 +66,19 @@ public:
     SocketError GetSockOpt(SocketOptionName option, void* value, std::uint32_t length) override;
     std::int32_t Select(SelectMode mode, std::uint32_t timeoutUs, SocketError& error) override;
     std::int32_t Poll(PollMode mode, std::uint32_t timeoutMs, SocketError& error) override;
-    // Idempotent. Raises VeException when the file of a file-system socket
-    // cannot be removed; the descriptor is closed all the same.
+    // Idempotent. Wakes a thread that waits on the socket (it sees NotSocket
+    // or the end of its stream). Raises VeException when the file of a
+    // file-system socket cannot be removed; the descriptor is closed all the
+    // same.
     SocketError Close() override;
     SocketError Shutdown() override;
     SocketError Shutdown(ShutdownMode mode) override;
     std::int32_t Send(const void* data, std::uint32_t length, SocketError& error) override;
     std::int32_t SendTo(const void* data, std::uint32_t length, SocketError& error, std::uint32_t address,
                         std::int32_t port) override;
+    // On a local datagram socket, a datagram whose sender runs neither with
+    // this process's effective user nor as root is dropped and reported as
+    // ConnectionAborted.
     std::int32_t Recv(void* buffer, std::uint32_t length, SocketError& error) override;
     std::int32_t RecvFrom(void* buffer, std::uint32_t length, SocketError& error, std::uint32_t& address,
                           std::int32_t& port) override;
@@ -106,6 +111,7 @@ private:
     bool CheckConnectionReset(int socketDescriptor) const;
 
     ISocketService* Adopt(int acceptedDescriptor, SocketError& error);
+    std::int32_t RecvFromTrustedSender(void* buffer, std::uint32_t length, SocketError& error);
     SocketError InetAddress(std::uint32_t address, std::int32_t port, sockaddr_in& result) const;
 
     const SocketType socketType;
@@ -114,6 +120,36 @@ private:
     std::atomic<bool> isClosed{false};
     std::atomic<std::int32_t> descriptor{invalidSocketDescriptor};
     const bool isAbstract;
+    // Calls that may wait on the descriptor; Close gives it back only once
+    // they have left (or leaves it to the destructor).
+    std::atomic<std::int32_t> callsInFlight{0};
+    std::int32_t deferredDescriptor = invalidSocketDescriptor;
+
+    // Counts a call for its whole length and reads the descriptor after
+    // counting it, so that Close either sees the call or the call sees the
+    // closed (invalid) descriptor.
+    class InFlightCall
+    {
+    public:
+        explicit InFlightCall(SocketService& service) : service(service)
+        {
+            ++service.callsInFlight;
+        }
+        ~InFlightCall()
+        {
+            --service.callsInFlight;
+        }
+        InFlightCall(const InFlightCall&) = delete;
+        InFlightCall& operator=(const InFlightCall&) = delete;
+
+        std::int32_t Descriptor() const
+        {
+            return service.descriptor.load();
+        }
+
+    private:
+        SocketService& service;
+    };
 };
 
 } // namespace Kiv::System::Ve::Internal::Linux
