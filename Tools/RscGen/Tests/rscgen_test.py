@@ -120,9 +120,20 @@ class DescriptionModelTest(unittest.TestCase):
         self.assertIn("serviceHandleReconnectCount(client.GetReconnectCount())", source)
         resolve = source[source.index("void ThingServiceProxy::ResolveServiceHandle()"):]
         resolve = resolve[:resolve.index("\n}\n")]
-        self.assertLess(resolve.index("this->client.GetReconnectCount()"), resolve.index("this->client.GetServiceHandle("))
+        self.assertLess(resolve.index("client->GetReconnectCount()"), resolve.index("client->GetServiceHandle("))
         self.assertTrue(resolve.rstrip().endswith("this->serviceHandleReconnectCount = reconnectCount;"))
         self.assertIn("return this->serviceHandleReconnectCount;", source)
+
+    def test_proxy_pins_its_client_for_each_call(self):
+        # Pins: proxies held a bare reference to their client, which the
+        # service manager frees when it closes its connections.
+        service = parse(HEAD + "method void A()\n")
+        service.source_name = "test.rsc"
+        header = rsc_emitter.proxy_header(service)
+        self.assertIn("RscClientReference client;", header)
+        self.assertNotIn("RscClient& client;", header)
+        source = rsc_emitter.proxy_source(service)
+        self.assertIn("ProxyTransaction rscTransaction(this->client.Lock(), *this);", source)
 
 
 class GeneratorRunTest(unittest.TestCase):
