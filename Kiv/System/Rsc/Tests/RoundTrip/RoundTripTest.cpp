@@ -103,6 +103,32 @@ TEST_F(RoundTripTest, VectorsOfEveryElementKindTravelInBothDirections)
     EXPECT_EQ(described[2].GetType(), RscType::String);
 }
 
+// Pins: the arguments of one request could make the server allocate without
+// bound (1-byte Void elements of a variant vector become 536-byte variants);
+// the server ends such a request, by the transport's abort with its log line,
+// before the security stub or the implementation sees it.
+TEST_F(RoundTripTest, RequestOverTheServersAllocationBoundEndsBeforeTheSecurityStub)
+{
+    const int calls = Implementation().calls.load();
+    // 40 KB on the wire, 21 MB as variants: over the default 16 MiB.
+    const std::vector<RscVariant<512>> voids(40000);
+    EXPECT_THROW(Service().Describe(voids), Services::RscException);
+    EXPECT_TRUE(WaitUntilServerClosedConnections());
+    EXPECT_EQ(Implementation().calls.load(), calls);
+    for (const std::string& object : this->authorizator.Objects())
+    {
+        EXPECT_EQ(object.find("Describe"), std::string::npos) << object;
+    }
+    bool logged = false;
+    for (const auto& entry : this->recorder->GetEntries())
+    {
+        logged = logged || entry.message.find("Request exceeds the allocation bound of 16777216 bytes") != std::string::npos;
+    }
+    EXPECT_TRUE(logged);
+    // The next call connects again and is served.
+    EXPECT_EQ(Service().Describe(std::vector<RscVariant<512>>(1000)).size(), 1000u);
+}
+
 TEST_F(RoundTripTest, StreamsTravelInTheRequestAndInTheResponse)
 {
     Bytes content{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
