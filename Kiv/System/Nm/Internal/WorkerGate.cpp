@@ -1,0 +1,148 @@
+#include "Kiv/System/Nm/Internal/WorkerGate.hpp"
+
+#include "Kiv/System/Commons/Threading/Thread.hpp"
+
+#include <vector>
+
+namespace Kiv::System::Nm::Internal
+{
+
+struct WorkerGateState
+{
+    // Held by the worker while it uses its owner's state.
+    std::timed_mutex gate;
+    // Set under gate by the owner.
+    bool abandoned = false;
+    std::mutex finishedMutex;
+    std::condition_variable finishedCondition;
+    bool finished = false;
+};
+
+namespace
+{
+struct AbandonedWorker
+{
+    std::unique_ptr<Commons::Threading::Thread> thread;
+    std::shared_ptr<WorkerGateState> state;
+};
+
+// Never destroyed: an abandoned worker may still run at exit, and destroying
+// its thread object would wait for it.
+struct AbandonedWorkers
+{
+    std::mutex mutex;
+    std::vector<AbandonedWorker> workers;
+};
+
+AbandonedWorkers& GetAbandonedWorkers()
+{
+    static auto* workers = new AbandonedWorkers();
+    return *workers;
+}
+} // namespace
+
+WorkerGate::Hold::Hold(WorkerGate& gate) : state(gate.state), lock(this->state->gate)
+{
+    if (this->state->abandoned)
+    {
+        this->lock.unlock();
+        std::lock_guard<std::mutex> guard(this->state->finishedMutex);
+        this->state->finished = true;
+        throw Abandoned();
+    }
+}
+
+WorkerGate::Hold::~Hold()
+{
+    if (this->lock.owns_lock())
+    {
+        this->lock.unlock();
+    }
+    std::lock_guard<std::mutex> guard(this->state->finishedMutex);
+    this->state->finished = true;
+    this->state->finishedCondition.notify_all();
+}
+
+void WorkerGate::Hold::Reenter()
+{
+    this->lock.lock();
+    if (this->state->abandoned)
+    {
+        throw Abandoned();
+    }
+}
+
+WorkerGate::WorkerGate() : state(std::make_shared<WorkerGateState>())
+{
+}
+
+WorkerGate::~WorkerGate() = default;
+
+bool WorkerGate::WaitFinished(std::chrono::steady_clock::time_point deadline)
+{
+    std::unique_lock<std::mutex> lock(this->state->finishedMutex);
+    return this->state->finishedCondition.wait_until(lock, deadline, [this] { return this->state->finished; });
+}
+
+bool WorkerGate::Abandon(std::chrono::milliseconds wait)
+{
+    std::unique_lock<std::timed_mutex> lock(this->state->gate, std::defer_lock);
+    if (!lock.try_lock_for(wait))
+    {
+        return false;
+    }
+    {
+        std::lock_guard<std::mutex> guard(this->state->finishedMutex);
+        if (this->state->finished)
+        {
+            return false;
+        }
+    }
+    this->state->abandoned = true;
+    return true;
+}
+
+void WorkerGate::KeepAbandoned(std::unique_ptr<Commons::Threading::Thread> thread)
+{
+    {
+        AbandonedWorkers& workers = GetAbandonedWorkers();
+        std::lock_guard<std::mutex> guard(workers.mutex);
+        workers.workers.push_back(AbandonedWorker{std::move(thread), this->state});
+    }
+    ReapAbandoned();
+}
+
+std::size_t WorkerGate::ReapAbandoned()
+{
+    std::vector<AbandonedWorker> left;
+    std::size_t running = 0;
+    {
+        AbandonedWorkers& workers = GetAbandonedWorkers();
+        std::lock_guard<std::mutex> guard(workers.mutex);
+        auto keep = workers.workers.begin();
+        for (auto& worker : workers.workers)
+        {
+            bool finished = false;
+            {
+                std::lock_guard<std::mutex> state(worker.state->finishedMutex);
+                finished = worker.state->finished;
+            }
+            if (finished)
+            {
+                left.push_back(std::move(worker));
+            }
+            else
+            {
+                *keep++ = std::move(worker);
+                ++running;
+            }
+        }
+        workers.workers.erase(keep, workers.workers.end());
+    }
+    // Outside the list's lock: each destructor waits for its routine to
+    // return, which it is about to.
+    left.clear();
+    return running;
+}
+
+} // namespace Kiv::System::Nm::Internal
