@@ -392,6 +392,12 @@ def _stub_method(service, method):
         body.append(f"    {return_type(method)} rscResult = {call};")
     else:
         body.append(f"    {call};")
+    # Request data the implementation left would stay on the connection.
+    for p in request:
+        if p.kind == "stream":
+            body.append(f"    {p.name}.GetRscStreamInternal().DrainUnread({RSC}::RscStream::MaxUnreadDrain);")
+        elif p.kind == "enumerator":
+            body.append(f"    {p.name}.DrainUnread({p.name}.MaxUnreadDrain);")
     if not method.confirms_before_call:
         body.append("    rscWriter.GetRemotingWriter().WriteConfirmation(false);")
     for p in response:

@@ -136,6 +136,20 @@ class DescriptionModelTest(unittest.TestCase):
         self.assertIn("ProxyTransaction rscTransaction(this->client.Lock(), *this);", source)
 
 
+class StubDrainTest(unittest.TestCase):
+    def test_stub_drains_request_input_the_implementation_left(self):
+        # Pins: an unread request stream or enumerator stayed on the
+        # connection, which then dropped.
+        service = parse(HEAD + "method void A(stream in data)\nmethod void B(enumerator array in int32_t values)\n")
+        service.source_name = "test.rsc"
+        source = rsc_emitter.stub_source(service)
+        for name, drain in (("A", "data.GetRscStreamInternal().DrainUnread("),
+                            ("B", "values.DrainUnread(values.MaxUnreadDrain);")):
+            body = source[source.index(f"void ThingServiceStub::Invoke{name}("):]
+            body = body[:body.index("\n}\n")]
+            self.assertLess(body.index("this->GetImplementation()."), body.index(drain))
+
+
 class GeneratorRunTest(unittest.TestCase):
     @staticmethod
     def read(path):
