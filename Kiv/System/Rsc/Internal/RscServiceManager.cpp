@@ -606,6 +606,11 @@ void RscServiceManager::SetAuthorizator(IRscAuthorizator* authorizator)
 
 void RscServiceManager::CloseAllClients(bool sendDisconnect)
 {
+    this->CloseConnections(sendDisconnect, true);
+}
+
+void RscServiceManager::CloseConnections(bool sendDisconnect, bool closeRemotingClients)
+{
     // Taken out of the tables first and closed outside their lock: closing
     // waits for a call in flight on the connection.
     std::map<String, std::shared_ptr<RscClient>, std::less<>> rscClients;
@@ -615,31 +620,31 @@ void RscServiceManager::CloseAllClients(bool sendDisconnect)
         rscClients.swap(this->rscConnections);
         remotingClients.swap(this->remotingConnections);
     }
-    for (auto& [name, client] : rscClients)
+    const auto closeEach = [this](auto& clients, auto close) {
+        for (auto& [name, client] : clients)
+        {
+            try
+            {
+                close(*client);
+            }
+            catch (...)
+            {
+                LogFormat(log, LogLevel::Warning, "Closing the connection to '{0}' failed: {1}", name,
+                    DescribeCurrentException());
+            }
+        }
+    };
+    // For good: a proxy call in flight keeps its client until it ends, and
+    // later calls of proxies made on them fail rather than connect again.
+    closeEach(rscClients, [sendDisconnect](RscClient& client) { client.CloseForGood(sendDisconnect); });
+    if (closeRemotingClients)
     {
-        try
-        {
-            // For good: proxies made on it fail from now on rather than connect again.
-            client->CloseForGood(sendDisconnect);
-        }
-        catch (...)
-        {
-            LogFormat(log, LogLevel::Warning, "Closing the connection to '{0}' failed: {1}", name,
-                DescribeCurrentException());
-        }
+        closeEach(remotingClients,
+            [sendDisconnect](CommonRemoting::RemotingClient& client) { client.Close(sendDisconnect); });
     }
-    for (auto& [name, client] : remotingClients)
-    {
-        try
-        {
-            client->Close(sendDisconnect);
-        }
-        catch (...)
-        {
-            LogFormat(log, LogLevel::Warning, "Closing the connection to '{0}' failed: {1}", name,
-                DescribeCurrentException());
-        }
-    }
+    // The RSC clients first: each shares the transport client of its entry.
+    rscClients.clear();
+    remotingClients.clear();
 }
 
 void RscServiceManager::Dispose()
@@ -661,30 +666,8 @@ void RscServiceManager::Dispose()
                 DescribeCurrentException());
         }
     }
-    std::map<String, std::shared_ptr<RscClient>, std::less<>> rscClients;
-    std::map<String, std::shared_ptr<CommonRemoting::RemotingClient>, std::less<>> remotingClients;
-    {
-        std::lock_guard lock(this->connectionsMutex);
-        rscClients.swap(this->rscConnections);
-        remotingClients.swap(this->remotingConnections);
-    }
-    // A proxy call in flight keeps its client until it ends; later calls of
-    // proxies made on them fail instead of connecting again.
-    for (auto& [name, client] : rscClients)
-    {
-        try
-        {
-            client->CloseForGood(false);
-        }
-        catch (...)
-        {
-            LogFormat(log, LogLevel::Warning, "Closing the connection to '{0}' failed: {1}", name,
-                DescribeCurrentException());
-        }
-    }
-    // The RSC clients first: each shares the transport client of its entry.
-    rscClients.clear();
-    remotingClients.clear();
+    // The plain connections are closed by their destruction.
+    this->CloseConnections(false, false);
 }
 
 } // namespace Kiv::System::Rsc::Internal

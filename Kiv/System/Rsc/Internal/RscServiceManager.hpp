@@ -198,6 +198,9 @@ private:
     // and counts that as a reconnect of the client. The transport's exception
     // when the connect fails; the entry stays for the next attempt.
     void ReconnectIfLost(Services::RscClient& client, const char* applicationName);
+    // Takes both connection tables out and closes every RSC client for good
+    // (and, when asked, every plain client) outside connectionsMutex.
+    void CloseConnections(bool sendDisconnect, bool closeRemotingClients);
     // The transport's service broker of the server.
     CommonRemoting::RemotingServiceBroker& GetServiceBroker();
     // Where another process offers the service: its application name and the
