@@ -2,6 +2,8 @@
 
 #include "Kiv/System/Commons/Threading/Thread.hpp"
 
+#include <condition_variable>
+#include <mutex>
 #include <vector>
 
 namespace Kiv::System::Nm::Internal
@@ -9,12 +11,12 @@ namespace Kiv::System::Nm::Internal
 
 struct WorkerGateState
 {
-    // Held by the worker while it uses its owner's state.
-    std::timed_mutex gate;
-    // Set under gate by the owner.
+    std::mutex mutex;
+    std::condition_variable changed;
+    // The worker uses its owner's state (between calls).
+    bool inside = false;
+    // Set by the owner while the worker is not inside.
     bool abandoned = false;
-    std::mutex finishedMutex;
-    std::condition_variable finishedCondition;
     bool finished = false;
 };
 
@@ -41,35 +43,40 @@ AbandonedWorkers& GetAbandonedWorkers()
 }
 } // namespace
 
-WorkerGate::Hold::Hold(WorkerGate& gate) : state(gate.state), lock(this->state->gate)
+WorkerGate::Hold::Hold(WorkerGate& gate) : state(gate.state)
 {
+    std::lock_guard<std::mutex> guard(this->state->mutex);
     if (this->state->abandoned)
     {
-        this->lock.unlock();
-        std::lock_guard<std::mutex> guard(this->state->finishedMutex);
         this->state->finished = true;
         throw Abandoned();
     }
+    this->state->inside = true;
 }
 
 WorkerGate::Hold::~Hold()
 {
-    if (this->lock.owns_lock())
-    {
-        this->lock.unlock();
-    }
-    std::lock_guard<std::mutex> guard(this->state->finishedMutex);
+    std::lock_guard<std::mutex> guard(this->state->mutex);
+    this->state->inside = false;
     this->state->finished = true;
-    this->state->finishedCondition.notify_all();
+    this->state->changed.notify_all();
+}
+
+void WorkerGate::Hold::Leave()
+{
+    std::lock_guard<std::mutex> guard(this->state->mutex);
+    this->state->inside = false;
+    this->state->changed.notify_all();
 }
 
 void WorkerGate::Hold::Reenter()
 {
-    this->lock.lock();
+    std::lock_guard<std::mutex> guard(this->state->mutex);
     if (this->state->abandoned)
     {
         throw Abandoned();
     }
+    this->state->inside = true;
 }
 
 WorkerGate::WorkerGate() : state(std::make_shared<WorkerGateState>())
@@ -80,23 +87,18 @@ WorkerGate::~WorkerGate() = default;
 
 bool WorkerGate::WaitFinished(std::chrono::steady_clock::time_point deadline)
 {
-    std::unique_lock<std::mutex> lock(this->state->finishedMutex);
-    return this->state->finishedCondition.wait_until(lock, deadline, [this] { return this->state->finished; });
+    std::unique_lock<std::mutex> lock(this->state->mutex);
+    return this->state->changed.wait_until(lock, deadline, [this] { return this->state->finished; });
 }
 
 bool WorkerGate::Abandon(std::chrono::milliseconds wait)
 {
-    std::unique_lock<std::timed_mutex> lock(this->state->gate, std::defer_lock);
-    if (!lock.try_lock_for(wait))
+    std::unique_lock<std::mutex> lock(this->state->mutex);
+    this->state->changed.wait_for(
+        lock, wait, [this] { return !this->state->inside || this->state->finished; });
+    if (this->state->inside || this->state->finished)
     {
         return false;
-    }
-    {
-        std::lock_guard<std::mutex> guard(this->state->finishedMutex);
-        if (this->state->finished)
-        {
-            return false;
-        }
     }
     this->state->abandoned = true;
     return true;
@@ -124,7 +126,7 @@ std::size_t WorkerGate::ReapAbandoned()
         {
             bool finished = false;
             {
-                std::lock_guard<std::mutex> state(worker.state->finishedMutex);
+                std::lock_guard<std::mutex> state(worker.state->mutex);
                 finished = worker.state->finished;
             }
             if (finished)

@@ -1,10 +1,8 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
 #include <cstddef>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -52,7 +50,7 @@ public:
         std::invoke_result_t<F&> Outside(F&& call)
         {
             using Result = std::invoke_result_t<F&>;
-            this->lock.unlock();
+            this->Leave();
             if constexpr (std::is_void_v<Result>)
             {
                 try
@@ -84,11 +82,12 @@ public:
         }
 
     private:
+        // Opens the gate for a call.
+        void Leave();
         // Takes the gate again; Abandoned when it was closed.
         void Reenter();
 
         std::shared_ptr<WorkerGateState> state;
-        std::unique_lock<std::timed_mutex> lock;
     };
 
     WorkerGate();
