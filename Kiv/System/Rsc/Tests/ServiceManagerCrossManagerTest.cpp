@@ -324,10 +324,13 @@ class CallingBackCalculatorImpl : public CalculatorServiceImpl
 {
 public:
     static inline Kiv::System::Rsc::Internal::RscServiceManager* manager = nullptr;
+    // Set once Add runs: the caller's connection is taken by the call.
+    static inline std::atomic<bool> entered{false};
 
     using CalculatorServiceImpl::CalculatorServiceImpl;
     std::int32_t Add(std::int32_t left, std::int32_t right) override
     {
+        entered = true;
         std::unique_ptr<IRscService> service(manager->GetService("Kiv", EchoServiceProxyFactory::GetInstance()));
         auto* echo = dynamic_cast<IEchoService*>(service.get());
         return echo != nullptr ? echo->Echo(left) + right : -1;
@@ -377,6 +380,7 @@ TEST_F(ServiceManagerCrossManagerTest, LookupDoesNotBlockOtherLookupsWhileACallI
     CallingBackCalculatorImpl::manager = this->child;
     LookingUpEchoImpl::manager = this->main;
     LookingUpEchoImpl::blockedLookup = 0;
+    CallingBackCalculatorImpl::entered = false;
     CallingBackFactory callingBack(1);
     LookingUpFactory lookingUp(1);
     CalculatorFactory otherCalculator(3);
@@ -388,6 +392,11 @@ TEST_F(ServiceManagerCrossManagerTest, LookupDoesNotBlockOtherLookupsWhileACallI
     ASSERT_NE(calculator, nullptr);
     auto call = std::async(std::launch::async, [&] { return calculator->Add(40, 2); });
     auto lookup = std::async(std::launch::async, [&] {
+        // Behind the call in flight, not before it.
+        if (!WaitUntil([] { return CallingBackCalculatorImpl::entered.load(); }))
+        {
+            return std::unique_ptr<ICalculatorService>();
+        }
         LookingUpEchoImpl::blockedLookup = static_cast<pid_t>(::syscall(SYS_gettid));
         return Lookup<ICalculatorService>(*this->main, "Kiv", CalculatorServiceProxyFactory::GetInstance());
     });
