@@ -133,6 +133,7 @@ void TlsContext::InitServer(const String& identityStoreName, const String& trust
     {
         SSL_CTX_set_verify(this->sslCtx, SSL_VERIFY_PEER | SSL_VERIFY_FAIL_IF_NO_PEER_CERT, nullptr);
         this->InitTrustStore(trustStoreName);
+        this->DisableResumption();
     }
     const auto* id = reinterpret_cast<const unsigned char*>(sessionIdContext);
     if (SSL_CTX_set_session_id_context(this->sslCtx, id, static_cast<unsigned>(std::strlen(sessionIdContext))) != 1)
@@ -155,10 +156,22 @@ void TlsContext::InitClient(const String& trustStoreName, const String& identity
     }
     this->InitTrustStore(trustStoreName);
     SSL_CTX_set_verify(this->sslCtx, SSL_VERIFY_PEER, nullptr);
+    this->DisableResumption();
     if (!identityStoreName.IsEmpty())
     {
         this->InitIdentityStore(identityStoreName);
     }
+}
+
+void TlsContext::DisableResumption()
+{
+    // A resumed session skips verification: a peer whose certificate was
+    // revoked, or whose root was removed, after its first handshake would be
+    // let in again. So a context that verifies its peers neither keeps
+    // session ids (TLS 1.2) nor issues tickets (TLS 1.2 and 1.3).
+    SSL_CTX_set_session_cache_mode(this->sslCtx, SSL_SESS_CACHE_OFF);
+    SSL_CTX_set_options(this->sslCtx, SSL_OP_NO_TICKET);
+    SSL_CTX_set_num_tickets(this->sslCtx, 0);
 }
 
 void TlsContext::InitIdentityStore(const String& name)

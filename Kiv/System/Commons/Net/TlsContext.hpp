@@ -108,6 +108,8 @@ private:
     // chain flags, owned by the caller; null on failure (logged).
     X509_STORE* BuildTrustStore(const String& name);
     void CheckIdentity(const String& name) const;
+    // No session ids kept, no tickets issued: every handshake verifies anew.
+    void DisableResumption();
     void EnforceMinimumSecurityLevel();
 
     SSL_CTX* sslCtx = nullptr;
