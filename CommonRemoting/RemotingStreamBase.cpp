@@ -234,9 +234,16 @@ std::int32_t RemotingStreamBase::ReadBufferedData(std::uint8_t* bytes, std::int3
         std::int32_t result = ReceiveData(bytes, offset + copied, remainder, wait);
         return result > 0 ? copied + result : result;
     }
-    if (this->receiveBuffer.Fill(*this, false) > 0)
+    const std::int32_t filled = this->receiveBuffer.Fill(*this, false);
+    if (filled > 0)
     {
         copied += this->receiveBuffer.ReadData(bytes + offset + copied, remainder);
+    }
+    else if (filled < 0)
+    {
+        // The refill waited the whole receive time-out (or failed): the rest
+        // of the value must not wait for it a second time.
+        return -1;
     }
     return copied;
 }

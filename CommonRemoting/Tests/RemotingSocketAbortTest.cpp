@@ -15,6 +15,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <utility>
 
 using namespace CommonRemoting;
 using namespace CommonRemoting::Tests;
@@ -51,18 +52,22 @@ class RemotingSocketAbortSlowTest : public RemotingLogTestBase
 
 // A peer that stops in the middle of a message: the reader aborts the
 // connection with the receive time-out code once the time-out has passed
-// since the last byte, not before and not much later.
+// since the last byte, not before and not much later. Regression: a peer
+// that stopped inside a value (9 bytes end in the middle of a 16-bit field)
+// was dropped only after twice the time-out, as a failed refill after a
+// partial copy was ignored and the rest of the value waited once more.
 TEST_F(RemotingSocketAbortSlowTest, PeerStoppingMidMessageTimesOut)
 {
     constexpr int timeout = 2000;
-    for (bool tcp : {true, false})
+    for (auto [tcp, sent] : {std::pair{true, 10}, std::pair{false, 10}, std::pair{true, 9}, std::pair{false, 9}})
     {
+        SCOPED_TRACE(sent);
         ConnectedSockets pair = Connect(tcp);
         StreamSettings settings;
         settings.receiveTimeout = timeout;
         SocketStream stream(pair.client, settings);
         int error = 0;
-        ASSERT_EQ(pair.server->Send(partialHeader, sizeof partialHeader, error), 10);
+        ASSERT_EQ(pair.server->Send(partialHeader, sent, error), sent);
         StreamContext context(stream, nullptr, true);
         RemotingHeader header;
         const auto start = std::chrono::steady_clock::now();
