@@ -4,7 +4,9 @@
 #include "CommonRemoting/Internal/RemotingLog.hpp"
 #include "CommonRemoting/RemoteEndPointBase.hpp"
 #include "CommonRemoting/RemotingPlatformFactory.hpp"
+#include "CommonRemoting/RemotingEnvironment.hpp"
 #include "CommonRemoting/RemotingServer.hpp"
+#include "CommonRemoting/TimeoutWatch.hpp"
 
 #include <cxxabi.h>
 
@@ -54,10 +56,21 @@ void RemotingConnection::StartWorking()
     this->workerThread = std::move(worker);
 }
 
-void RemotingConnection::StopWorking()
+bool RemotingConnection::StopWorking(std::int32_t limit)
 {
-    std::lock_guard<RemotingMutexBase> guard(*this->processingLock);
+    this->stopRequested = true;
+    TimeoutWatch watch(limit, true);
+    while (!this->processingLock->TryLock())
+    {
+        if (watch.HasTimeout())
+        {
+            return false;
+        }
+        RemotingEnvironment::Sleep(RemotingEnvironment::WaitTime.load());
+    }
+    std::lock_guard<RemotingMutexBase> guard(*this->processingLock, std::adopt_lock);
     this->session.Close(false);
+    return true;
 }
 
 void RemotingConnection::ForceStop()
@@ -79,9 +92,13 @@ __attribute__((no_sanitize("null"))) void RemotingConnection::Run(void* connecti
     const std::uint32_t connectionId = self->GetConnectionId();
     try
     {
-        while (self->session.WaitForData())
+        while (!self->stopRequested.load() && self->session.WaitForData())
         {
             std::lock_guard<RemotingMutexBase> guard(*self->processingLock);
+            if (self->stopRequested.load())
+            {
+                break;
+            }
             self->session.Process();
         }
         if (self->session.HasSessionTimeout())

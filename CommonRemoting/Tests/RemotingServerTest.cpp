@@ -77,7 +77,8 @@ public:
 
 // The test's request protocol, one byte each: 'K' answered with 'k'; 'S'
 // answered with 's' after a pause; 'T' and 'E' throw a standard and a
-// remoting exception; anything else is answered with itself.
+// remoting exception; 'W' reads bytes up to a '.' and is answered with 'w';
+// anything else is answered with itself.
 struct EchoSink : TracingSink
 {
     explicit EchoSink(Channel& channel)
@@ -100,6 +101,13 @@ struct EchoSink : TracingSink
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
             answer = 's';
             break;
+        case 'W':
+            this->trickleEntered = true;
+            while (context.reader.ReadRawByte() != '.')
+            {
+            }
+            answer = 'w';
+            break;
         case 'T':
             throw std::runtime_error("boom");
         case 'E':
@@ -113,6 +121,7 @@ struct EchoSink : TracingSink
     }
 
     std::atomic<bool> slowEntered{false};
+    std::atomic<bool> trickleEntered{false};
 };
 
 class Client
@@ -356,6 +365,41 @@ TEST_F(RemotingServerTest, StopWaitsForRequestInProgressAndForcesNothing)
     EXPECT_EQ(server.GetConnectionCount(), 0u);
     EXPECT_FALSE(LoggedStartingWith("Force stopping connection"));
     EXPECT_FALSE(this->listener->GetThread()->IsStarted());
+    server.Close();
+}
+
+// Regression: stopping waited for a request that a peer trickled (one byte
+// now and then restarts the receive time-out), so a server with such a peer
+// never stopped. The stop now forces that connection after its grace time,
+// says so, and the worker pool ends within its bound.
+TEST_F(RemotingServerTest, StopIsBoundedWhileAPeerTricklesARequest)
+{
+    TestServer server;
+    SetUpServer(server);
+    ASSERT_TRUE(server.Start());
+    Client idle(this->name);
+    Client trickler(this->name);
+    ASSERT_TRUE(trickler.Send("W"));
+    ASSERT_TRUE(WaitUntil([&] { return this->echo->trickleEntered.load(); }));
+    std::atomic<bool> trickling{true};
+    std::thread sender([&] {
+        // Well inside the receive time-out, for longer than a bounded stop may take.
+        for (int i = 0; i < 200 && trickling.load(); ++i)
+        {
+            trickler.Send("x");
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    const auto start = std::chrono::steady_clock::now();
+    server.Stop();
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    trickling = false;
+    sender.join();
+    EXPECT_LT(elapsed, std::chrono::seconds(12));
+    EXPECT_TRUE(LoggedStartingWith("Force stopping connection"));
+    EXPECT_EQ(server.GetConnectionCount(), 0u);
+    EXPECT_EQ(idle.Receive(), -1);
+    EXPECT_FALSE(server.IsRunning());
     server.Close();
 }
 
