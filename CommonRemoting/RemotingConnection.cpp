@@ -6,6 +6,7 @@
 #include "CommonRemoting/RemotingPlatformFactory.hpp"
 #include "CommonRemoting/RemotingEnvironment.hpp"
 #include "CommonRemoting/RemotingServer.hpp"
+#include "CommonRemoting/RemotingStreamBase.hpp"
 #include "CommonRemoting/TimeoutWatch.hpp"
 
 #include <cxxabi.h>
@@ -92,6 +93,10 @@ __attribute__((no_sanitize("null"))) void RemotingConnection::Run(void* connecti
     const std::uint32_t connectionId = self->GetConnectionId();
     try
     {
+        // Held for the loop; the end point lives as long as its streams.
+        const std::shared_ptr<RemoteEndPointBase> endPoint = self->session.GetEndPoint();
+        RemotingStreamBase* input = endPoint != nullptr ? endPoint->GetInputStream() : nullptr;
+        const std::int32_t requestTimeout = endPoint != nullptr ? endPoint->GetRequestTimeout() : -1;
         while (!self->stopRequested.load() && self->session.WaitForData())
         {
             std::lock_guard<RemotingMutexBase> guard(*self->processingLock);
@@ -99,7 +104,17 @@ __attribute__((no_sanitize("null"))) void RemotingConnection::Run(void* connecti
             {
                 break;
             }
+            // The whole request within its deadline: a peer that trickles it
+            // restarts the receive time-out with every byte.
+            if (input != nullptr && requestTimeout > 0)
+            {
+                input->SetReceiveDeadline(requestTimeout);
+            }
             self->session.Process();
+            if (input != nullptr)
+            {
+                input->ClearReceiveDeadline();
+            }
         }
         if (self->session.HasSessionTimeout())
         {

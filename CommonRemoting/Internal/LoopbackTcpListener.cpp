@@ -10,8 +10,18 @@ namespace CommonRemoting::Internal
 
 LoopbackTcpListener::LoopbackTcpListener(const TcpSettings& settings, const ServerSettings& serverSettings,
     const ChannelInfo& channelInfo, RemotingServer* server)
-    : TcpListener(settings, serverSettings, channelInfo.AsLocalOnly(), server)
+    : TcpListener(LocalSettings(settings), serverSettings, channelInfo.AsLocalOnly(), server)
 {
+}
+
+TcpSettings LoopbackTcpListener::LocalSettings(TcpSettings settings)
+{
+    // The local ports serve only this user's processes, whose connections
+    // (to the broker, between processes) may rightly idle for long: they keep
+    // the behaviour of the local sockets.
+    settings.idleTimeout = 0;
+    settings.requestTimeout = 0;
+    return settings;
 }
 
 LoopbackTcpListener::~LoopbackTcpListener() = default;

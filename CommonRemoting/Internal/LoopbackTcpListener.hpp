@@ -25,6 +25,10 @@ public:
 
 protected:
     std::shared_ptr<RemoteEndPointBase> AcceptConnection() override;
+
+private:
+    // The settings without the idle and request bounds of remote listeners.
+    static TcpSettings LocalSettings(TcpSettings settings);
 };
 
 } // namespace CommonRemoting::Internal

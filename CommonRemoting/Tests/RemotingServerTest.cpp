@@ -466,6 +466,78 @@ TEST_F(RemotingServerTest, TcpListenerServesOnTheConfiguredAddress)
     server.Close();
 }
 
+// Regression (lock-out): on TCP and TLS a peer that sent nothing, or that
+// trickled a request one byte at a time (each byte restarted the receive
+// time-out), held its connection slot for ever when no session time-out was
+// configured. Such listeners now end an idle connection after their idle
+// time-out and a request after its whole-request deadline; local ipc keeps
+// its behaviour.
+TEST_F(RemotingServerTest, TcpPeersThatIdleOrTrickleLoseTheirConnection)
+{
+    TestServer server;
+    SetUpServer(server);
+    const int port = FreeLoopbackPort();
+    TcpSettings tcp(port, IpAddress::Parse("127.0.0.1"), 5, true, false, 0);
+    tcp.idleTimeout = 500;
+    tcp.requestTimeout = 1000;
+    server.AddListener(std::make_shared<TcpListener>(tcp, server.GetSettings(),
+        ChannelInfo(ChannelKind::Tcp, "tcp://localhost:" + std::to_string(port), false, false, 0), &server));
+    ASSERT_TRUE(server.Start());
+    int error = 0;
+    const auto ended = [&](KivTcpSocket& socket) {
+        // An error answer may come first; then the connection ends.
+        std::uint8_t bytes[256];
+        for (int i = 0; i < 100 && socket.WaitUntilReady(false, 20000); ++i)
+        {
+            if (socket.Receive(bytes, sizeof bytes, error) <= 0)
+            {
+                return true;
+            }
+        }
+        return false;
+    };
+
+    KivTcpSocket idle(true, tcp);
+    ASSERT_TRUE(idle.Connect(Url("127.0.0.1", port, "tcp"), error));
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(ended(idle));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(400));
+
+    KivTcpSocket trickler(true, tcp);
+    ASSERT_TRUE(trickler.Connect(Url("127.0.0.1", port, "tcp"), error));
+    ASSERT_EQ(trickler.Send("W", 1, error), 1);
+    std::atomic<bool> trickling{true};
+    std::thread sender([&] {
+        // Each byte well inside the idle and receive time-outs.
+        for (int i = 0; i < 150 && trickling.load(); ++i)
+        {
+            int sendError = 0;
+            trickler.Send("x", 1, sendError);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(ended(trickler));
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    trickling = false;
+    sender.join();
+    EXPECT_LT(elapsed, std::chrono::seconds(10));
+
+    // A correct client is served, and local ipc has no idle time-out.
+    Client local(this->name);
+    KivTcpSocket client(true, tcp);
+    ASSERT_TRUE(client.Connect(Url("127.0.0.1", port, "tcp"), error));
+    ASSERT_EQ(client.Send("K", 1, error), 1);
+    ASSERT_TRUE(client.IsDataAvailable(10000, error));
+    std::uint8_t answer = 0;
+    EXPECT_EQ(client.Receive(&answer, 1, error), 1);
+    EXPECT_EQ(answer, 'k');
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    ASSERT_TRUE(local.Send("K"));
+    EXPECT_EQ(local.Receive(), 'k');
+    server.Close();
+}
+
 TEST_F(RemotingServerTest, LifecycleWithoutSetupAndBrokerOwnership)
 {
     {
