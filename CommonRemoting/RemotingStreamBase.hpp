@@ -99,8 +99,10 @@ private:
     StreamSettings settings;
     StreamBuffer receiveBuffer;
     StreamBuffer sendBuffer;
-    std::int32_t state = Ok;
-    std::int32_t lastNativeError = 0;
+    // Atomics: Close may come from another thread (a forced stop) while the
+    // serving thread reads and writes them.
+    std::atomic<std::int32_t> state{Ok};
+    std::atomic<std::int32_t> lastNativeError{0};
     bool datagramming = false;
     std::int32_t receiveChunkLeft = 0;
     std::int32_t sendChunkLeft = 0;

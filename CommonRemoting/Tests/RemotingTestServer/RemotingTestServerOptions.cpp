@@ -132,6 +132,14 @@ bool RemotingTestServerOptions::Parse(
         {
             single = &options.logFile;
         }
+        else if (option == "--application")
+        {
+            single = &options.application;
+        }
+        else if (option == "--broker")
+        {
+            single = &options.broker;
+        }
         else if (option != "--listen")
         {
             error = "unknown argument '" + option + "'";
@@ -168,7 +176,17 @@ bool RemotingTestServerOptions::Parse(
         }
         *single = value;
     }
-    if (options.listens.empty())
+    if (options.application.empty() != options.broker.empty())
+    {
+        error = "--application and --broker go together";
+        return false;
+    }
+    if (options.application.size() > MaxIpcNameLength || options.broker.size() > MaxIpcNameLength)
+    {
+        error = "an application or broker name is too long";
+        return false;
+    }
+    if (options.listens.empty() && options.application.empty())
     {
         error = "no --listen URL given";
         return false;
@@ -195,7 +213,7 @@ bool RemotingTestServerOptions::Parse(
 const char* RemotingTestServerOptions::Usage()
 {
     return "usage: RemotingTestServer --listen URL [--listen URL ...] [--identity-store DIR --trust-store DIR]\n"
-           "                          [--log-file FILE]\n"
+           "                          [--log-file FILE] [--application NAME --broker NAME]\n"
            "  URL: ipc://NAME, tcp://127.0.0.1:PORT or tls://127.0.0.1:PORT (tls needs --identity-store)\n"
            "  Prints \"ready\" once every listener is up; ends with 0 on SIGTERM or SIGINT,\n"
            "  with 2 for bad arguments and with 1 when the server cannot start.\n";
