@@ -14,10 +14,17 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
 
 namespace Kiv::System::Commons::Net
 {
@@ -116,6 +123,7 @@ TlsContext::TlsContext(TlsOptions options)
 
 TlsContext::~TlsContext()
 {
+    X509_STORE_free(this->trustCache);
     SSL_CTX_free(this->sslCtx);
 }
 
@@ -277,9 +285,81 @@ X509_STORE* TlsContext::BuildTrustStore(const String& name)
     return nullptr;
 }
 
+namespace
+{
+// The state of a store's folders: every entry below it (two levels, as the
+// store's lists lie) with inode, size and modification time, in name order.
+// Any change that a new verification store would see changes it; an empty
+// text when the folder cannot be read (nothing is cached then).
+std::string StoreFolderState(const String& directory)
+{
+    std::vector<std::string> entries;
+    std::error_code error;
+    std::filesystem::recursive_directory_iterator it(directory.GetStdString(), error);
+    for (; !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
+    {
+        if (it.depth() >= 2)
+        {
+            it.disable_recursion_pending();
+        }
+        struct stat status{};
+        if (::lstat(it->path().c_str(), &status) != 0)
+        {
+            return {};
+        }
+        entries.push_back(it->path().string() + '\0' + std::to_string(status.st_ino) + ':' +
+            std::to_string(status.st_size) + ':' + std::to_string(status.st_mtim.tv_sec) + '.' +
+            std::to_string(status.st_mtim.tv_nsec) + ':' + std::to_string(status.st_ctim.tv_sec) + '.' +
+            std::to_string(status.st_ctim.tv_nsec));
+    }
+    if (error)
+    {
+        return {};
+    }
+    std::sort(entries.begin(), entries.end());
+    std::string state = directory.GetStdString();
+    for (const std::string& entry : entries)
+    {
+        state += '\n';
+        state += entry;
+    }
+    return state;
+}
+} // namespace
+
+X509_STORE* TlsContext::AcquireTrustStore()
+{
+    const std::optional<String> directory =
+        Security::TrustStoreProvider::GetInstance().FindStoreDirectory(this->trustStoreName);
+    const std::string state = directory ? StoreFolderState(*directory) : std::string();
+    if (!state.empty())
+    {
+        const std::lock_guard<std::mutex> guard(this->trustCacheMutex);
+        if (this->trustCache != nullptr && state == this->trustCacheKey && X509_STORE_up_ref(this->trustCache) == 1)
+        {
+            return this->trustCache;
+        }
+    }
+    X509_STORE* const built = this->BuildTrustStore(this->trustStoreName);
+    if (built == nullptr || state.empty())
+    {
+        return built;
+    }
+    // Built from a state that may have changed meanwhile: the next handshake
+    // then sees another state and builds again, never an outdated store.
+    const std::lock_guard<std::mutex> guard(this->trustCacheMutex);
+    if (X509_STORE_up_ref(built) == 1)
+    {
+        X509_STORE_free(this->trustCache);
+        this->trustCache = built;
+        this->trustCacheKey = state;
+    }
+    return built;
+}
+
 void TlsContext::InstallConnectionTrustStore(SSL* ssl)
 {
-    X509_STORE* store = this->BuildTrustStore(this->trustStoreName);
+    X509_STORE* store = this->AcquireTrustStore();
     if (store == nullptr)
     {
         // Nothing is trusted: the peer's certificate cannot verify.
