@@ -30,6 +30,7 @@
 #include "CommonRemoting/RemotingServiceProvider.hpp"
 #include "CommonRemoting/RemotingSettings.hpp"
 #include "CommonRemoting/ServerSettings.hpp"
+#include "CommonRemoting/TcpListener.hpp"
 #include "CommonRemoting/TcpSettings.hpp"
 #include "CommonRemoting/Tests/RemotingTestServer/RemotingTestServerOptions.hpp"
 #include "Kiv/AppDomain.hpp"
@@ -162,7 +163,7 @@ private:
 };
 
 std::shared_ptr<CommonRemoting::IRemoteListener> MakeListener(const RemotingTestServerOptions::Listen& listen,
-    const std::string& identityStore, CommonRemoting::RemotingServer& server)
+    const std::string& identityStore, CommonRemoting::RemotingServer& server, const RemotingTestServerOptions& options)
 {
     using namespace CommonRemoting;
     if (listen.scheme == "ipc")
@@ -175,6 +176,14 @@ std::shared_ptr<CommonRemoting::IRemoteListener> MakeListener(const RemotingTest
     if (encrypted)
     {
         settings.identityStore = identityStore;
+    }
+    if (options.idleTimeout > 0)
+    {
+        // As a remote listener, still bound to the loopback address only.
+        settings.idleTimeout = options.idleTimeout;
+        settings.requestTimeout = options.requestTimeout;
+        return std::make_shared<TcpListener>(
+            settings, server.GetSettings(), ChannelInfo(ChannelKind::Tcp, listen.text, encrypted, false, 0), &server);
     }
     // The services are served without authentication: only peers of this
     // user (or root) are let in, as on the local sockets.
@@ -205,7 +214,7 @@ int ServeAsChild(const RemotingTestServerOptions& options, const sigset_t& stopS
     }
     for (const RemotingTestServerOptions::Listen& listen : options.listens)
     {
-        server.AddListener(MakeListener(listen, environment.GetIdentityStoreName(), server));
+        server.AddListener(MakeListener(listen, environment.GetIdentityStoreName(), server, options));
     }
     if (!server.Start())
     {
@@ -280,7 +289,7 @@ int Serve(const RemotingTestServerOptions& options, const sigset_t& stopSignals)
     }
     for (const RemotingTestServerOptions::Listen& listen : options.listens)
     {
-        server.AddListener(MakeListener(listen, environment.GetIdentityStoreName(), server));
+        server.AddListener(MakeListener(listen, environment.GetIdentityStoreName(), server, options));
     }
     if (!server.Start())
     {

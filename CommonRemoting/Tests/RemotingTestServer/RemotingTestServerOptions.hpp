@@ -16,6 +16,9 @@ namespace CommonRemoting::Tests
 //                           the test provider registered at the broker named by --broker (both or neither;
 //                           --listen is optional then)
 //   --broker NAME           the ipc socket name of the main process's broker
+//   --remote-timeouts IDLE,REQUEST
+//                           tcp and tls listeners as the gateway's remote ones: any local peer is served,
+//                           an idle connection ends after IDLE ms, a request must arrive within REQUEST ms
 //
 // The listeners bind the loopback address only: the test services are never
 // offered to other hosts.
@@ -39,6 +42,9 @@ struct RemotingTestServerOptions
     std::string logFile;
     std::string application;
     std::string broker;
+    // Milliseconds; 0 for both: local listeners (peers of this user only, no bounds).
+    std::int32_t idleTimeout = 0;
+    std::int32_t requestTimeout = 0;
 
     // Longest ipc socket name taken; the abstract socket address has room for 107 bytes.
     static constexpr std::size_t MaxIpcNameLength = 100;
