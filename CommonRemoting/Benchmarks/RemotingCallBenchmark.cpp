@@ -28,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "CommonRemoting/Benchmarks/RawSocket.hpp"
 #include "CommonRemoting/CDataMarshallingTestService.hpp"
 #include "CommonRemoting/CTestServiceProvider.hpp"
 #include "CommonRemoting/ChannelInfo.hpp"
@@ -223,44 +224,9 @@ void BM_SimpleArgumentCall(benchmark::State& state)
 }
 BENCHMARK(BM_SimpleArgumentCall)->Arg(0)->Arg(1)->Arg(2)->UseRealTime();
 
-// Closes the descriptor when it goes.
-class Descriptor
-{
-public:
-    explicit Descriptor(int descriptor = -1) : descriptor(descriptor) {}
-    ~Descriptor()
-    {
-        if (this->descriptor >= 0)
-        {
-            ::close(this->descriptor);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int Get() const { return this->descriptor; }
-
-private:
-    int descriptor;
-};
-
-bool ReceiveAll(int descriptor, std::uint8_t* buffer, std::size_t size)
-{
-    for (std::size_t received = 0; received < size;)
-    {
-        const ssize_t count = ::recv(descriptor, buffer + received, size - received, 0);
-        if (count <= 0)
-        {
-            return false;
-        }
-        received += static_cast<std::size_t>(count);
-    }
-    return true;
-}
-
-bool SendAll(int descriptor, const std::uint8_t* bytes, std::size_t size)
-{
-    return ::send(descriptor, bytes, size, MSG_NOSIGNAL) == static_cast<ssize_t>(size);
-}
+using Benchmarks::Descriptor;
+using Benchmarks::ReceiveAll;
+using Benchmarks::SendAll;
 
 // Arg: 0 a local stream socket (as ipc), 1 loopback tcp (as tcp and the gateway's outside leg).
 void BM_RawPingPong(benchmark::State& state)

@@ -191,6 +191,24 @@ std::shared_ptr<CommonRemoting::IRemoteListener> MakeListener(const RemotingTest
         settings, server.GetSettings(), ChannelInfo(ChannelKind::Tcp, listen.text, encrypted, false, 0), &server);
 }
 
+// Adds the listeners of the command line and starts the server; false (and
+// the server closed) when a listener could not start.
+bool StartListening(CommonRemoting::RemotingServer& server, const RemotingTestServerOptions& options,
+    const ProcessEnvironment& environment)
+{
+    for (const RemotingTestServerOptions::Listen& listen : options.listens)
+    {
+        server.AddListener(MakeListener(listen, environment.GetIdentityStoreName(), server, options));
+    }
+    if (!server.Start())
+    {
+        server.Close();
+        std::fprintf(stderr, "RemotingTestServer: not every listener could start (the log says which)\n");
+        return false;
+    }
+    return true;
+}
+
 // The child-process form: the process's own IPC remoting server, and the
 // test provider with its two services registered at the broker, which drops
 // the registrations again when this process's connection to it ends.
@@ -212,14 +230,8 @@ int ServeAsChild(const RemotingTestServerOptions& options, const sigset_t& stopS
         std::fprintf(stderr, "RemotingTestServer: the test provider could not be registered\n");
         return TestProgramFailed;
     }
-    for (const RemotingTestServerOptions::Listen& listen : options.listens)
+    if (!StartListening(server, options, environment))
     {
-        server.AddListener(MakeListener(listen, environment.GetIdentityStoreName(), server, options));
-    }
-    if (!server.Start())
-    {
-        server.Close();
-        std::fprintf(stderr, "RemotingTestServer: not every listener could start (the log says which)\n");
         return TestProgramFailed;
     }
     // The broker proxy is a client: the process needs its client channel.
@@ -287,14 +299,8 @@ int Serve(const RemotingTestServerOptions& options, const sigset_t& stopSignals)
         std::fprintf(stderr, "RemotingTestServer: the demo provider could not be registered\n");
         return TestProgramFailed;
     }
-    for (const RemotingTestServerOptions::Listen& listen : options.listens)
+    if (!StartListening(server, options, environment))
     {
-        server.AddListener(MakeListener(listen, environment.GetIdentityStoreName(), server, options));
-    }
-    if (!server.Start())
-    {
-        server.Close();
-        std::fprintf(stderr, "RemotingTestServer: not every listener could start (the log says which)\n");
         return TestProgramFailed;
     }
     if (std::fputs("ready\n", stdout) < 0 || std::fflush(stdout) != 0)
