@@ -295,8 +295,12 @@ TEST_F(RemotingHostileClientSystemTest, CorrectClientIsServedAndTheServerRecover
     EXPECT_TRUE(WaitUntil([&] { return UsageOf(pid).descriptors <= before.descriptors; }, 30s))
         << UsageOf(pid).descriptors << " descriptors, " << before.descriptors << " before";
     const Usage after = UsageOf(pid);
+#if !defined(__SANITIZE_THREAD__)
+    // (ThreadSanitizer's shadow memory grows with every thread and access
+    // the attack made and is not given back: no measure of the server's own.)
     EXPECT_LE(after.residentKb, before.residentKb + before.residentKb / 2 + 16 * 1024)
         << after.residentKb << " kB resident, " << before.residentKb << " kB before";
+#endif
     EXPECT_TRUE(CorrectCall(port));
     EXPECT_EQ(server->Terminate(), "exit 0");
 }
