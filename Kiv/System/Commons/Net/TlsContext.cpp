@@ -15,16 +15,18 @@
 #include <openssl/x509v3.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <exception>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace Kiv::System::Commons::Net
 {
@@ -287,41 +289,59 @@ X509_STORE* TlsContext::BuildTrustStore(const String& name)
 
 namespace
 {
-// The state of a store's folders: every entry below it (two levels, as the
-// store's lists lie) with inode, size and modification time, in name order.
-// Any change that a new verification store would see changes it; an empty
-// text when the folder cannot be read (nothing is cached then).
-std::string StoreFolderState(const String& directory)
+// Appends the state of the folder open at descriptor (which it closes) and,
+// down to the given depth, of its sub-folders: every entry's name, inode,
+// size and change times, in the folder's own order (a folder whose order
+// changed has changed). False when a folder cannot be read.
+bool AppendFolderState(int descriptor, int depth, std::string& state)
 {
-    std::vector<std::string> entries;
-    std::error_code error;
-    std::filesystem::recursive_directory_iterator it(directory.GetStdString(), error);
-    for (; !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
+    DIR* const folder = ::fdopendir(descriptor);
+    if (folder == nullptr)
     {
-        if (it.depth() >= 2)
+        ::close(descriptor);
+        return false;
+    }
+    bool readable = true;
+    errno = 0;
+    for (const dirent* entry = ::readdir(folder); entry != nullptr && readable; entry = ::readdir(folder))
+    {
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
         {
-            it.disable_recursion_pending();
+            continue;
         }
         struct stat status{};
-        if (::lstat(it->path().c_str(), &status) != 0)
+        if (::fstatat(::dirfd(folder), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0)
         {
-            return {};
+            readable = false;
+            break;
         }
-        entries.push_back(it->path().string() + '\0' + std::to_string(status.st_ino) + ':' +
-            std::to_string(status.st_size) + ':' + std::to_string(status.st_mtim.tv_sec) + '.' +
-            std::to_string(status.st_mtim.tv_nsec) + ':' + std::to_string(status.st_ctim.tv_sec) + '.' +
-            std::to_string(status.st_ctim.tv_nsec));
+        const std::int64_t numbers[] = {static_cast<std::int64_t>(status.st_ino), status.st_size,
+            status.st_mtim.tv_sec, status.st_mtim.tv_nsec, status.st_ctim.tv_sec, status.st_ctim.tv_nsec};
+        state.append(entry->d_name, std::strlen(entry->d_name) + 1);
+        state.append(reinterpret_cast<const char*>(numbers), sizeof numbers);
+        if (depth > 0 && S_ISDIR(status.st_mode))
+        {
+            const int child = ::openat(::dirfd(folder), entry->d_name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+            readable = child >= 0 && AppendFolderState(child, depth - 1, state);
+            state.push_back('\0');
+        }
     }
-    if (error)
+    ::closedir(folder);
+    return readable;
+}
+
+// The state of a store's folders (the store's lists lie two levels deep):
+// any change that a new verification store would see changes it. Empty when
+// the folder cannot be read (nothing is cached then). Read with plain system
+// calls: it runs at every handshake.
+std::string StoreFolderState(const String& directory)
+{
+    const int descriptor = ::open(directory.CStr(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::string state = directory.GetStdString();
+    state.push_back('\0');
+    if (descriptor < 0 || !AppendFolderState(descriptor, 2, state))
     {
         return {};
-    }
-    std::sort(entries.begin(), entries.end());
-    std::string state = directory.GetStdString();
-    for (const std::string& entry : entries)
-    {
-        state += '\n';
-        state += entry;
     }
     return state;
 }
