@@ -671,6 +671,13 @@ void BinaryReader2::ReadError(std::int32_t& code, char* category, std::uint32_t 
     }
     std::uint32_t n = 0;
     ReadArrayTag(Tag(RscType::Object), n, false);
+    // An error body holds the message or the detail value, never more.
+    if (n > 1)
+    {
+        RemotingLog::Write(RemotingLog::LogLevel::Error, "Protocol violation: error body with %u objects",
+            static_cast<unsigned>(n));
+        AbortConnection(RemotingErrorCode::ProtocolViolation);
+    }
     for (std::uint32_t i = 0; i < n; ++i)
     {
         std::uint8_t type = ReadRawByte();

@@ -201,6 +201,14 @@ void DataPump::PumpDimensions(int dimensions, std::uint8_t elementTag, std::uint
         }
         return;
     case RscType::Struct:
+        // Structures without fields read nothing: a count of them would loop
+        // without consuming input, so only an empty array of them is accepted.
+        if (fieldCount == 0 && count > 0)
+        {
+            RemotingLog::Write(RemotingLog::LogLevel::Error,
+                "DataPump: array of %u structures without fields", static_cast<unsigned>(count));
+            this->reader.AbortConnection(RemotingErrorCode::ProtocolViolation);
+        }
         for (std::uint32_t i = 0; i < count; ++i)
         {
             PumpStruct(fieldCount);

@@ -4,7 +4,6 @@
 #include "CommonRemoting/RemotingErrorCode.hpp"
 #include "CommonRemoting/RemotingStreamBase.hpp"
 
-#include <algorithm>
 #include <cstring>
 
 namespace CommonRemoting
@@ -13,11 +12,19 @@ namespace CommonRemoting
 bool GetServiceExtCommand::ProcessRequestInternal(BinaryReader2& reader, BinaryWriter2& writer)
 {
     std::int32_t length = reader.GetHeader() != nullptr ? reader.GetHeader()->dataLength : 0;
+    // The handle is read only when the request holds it: a shorter one would
+    // otherwise read into the next request.
+    if (length < 2)
+    {
+        reader.Skip(length);
+        writer.WriteError(false, "ZorlErrors", RemotingErrorCode::NameTooLong, "service name too long");
+        return false;
+    }
     this->serviceProviderHandle = static_cast<std::uint16_t>(reader.ReadUint16(true));
     std::int32_t nameLength = length - 2;
-    if (nameLength < 0 || nameLength > static_cast<std::int32_t>(NameCapacity - 1))
+    if (nameLength > static_cast<std::int32_t>(NameCapacity - 1))
     {
-        reader.Skip(std::max(nameLength, 0));
+        reader.Skip(nameLength);
         writer.WriteError(false, "ZorlErrors", RemotingErrorCode::NameTooLong, "service name too long");
         return false;
     }

@@ -183,13 +183,18 @@ bool IpcForwardingConnection::ProcessService(RemotingServerContext& context)
         return true;
     }
     const std::int32_t code = CodeOf(abort);
+    // A hosting process that died is met as a closed connection, or, when the
+    // request is written to it first, as a failed send: either way the
+    // caller learns that the service connection is gone.
+    const bool transportLost = code == RemotingErrorCode::ConnectionClosed || code == RemotingErrorCode::SendError ||
+        code == RemotingErrorCode::ReceiveError;
+    if (transportLost && !gatewaySideFailed)
+    {
+        context.AbortConnection(RemotingErrorCode::ServiceConnectionMissing, HostClosed);
+    }
     if (code != RemotingErrorCode::ConnectionClosed)
     {
         context.AbortRequest(code);
-    }
-    if (!gatewaySideFailed)
-    {
-        context.AbortConnection(RemotingErrorCode::ServiceConnectionMissing, HostClosed);
     }
     context.AbortRequest(RemotingErrorCode::ConnectionClosed);
 }

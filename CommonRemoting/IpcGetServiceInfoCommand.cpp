@@ -3,7 +3,6 @@
 #include "CommonRemoting/BinaryWriter2.hpp"
 #include "CommonRemoting/RemotingErrorCode.hpp"
 
-#include <algorithm>
 
 namespace CommonRemoting
 {
@@ -46,6 +45,14 @@ bool IpcGetServiceInfoCommand::ProcessInternal(BinaryReader2& reader, BinaryWrit
     WriteName(writer, this->serviceName);
     SendRequest(writer);
     RemotingHeader response = ReadResponseHeader(reader, nullptr);
+    // A response too short for its port is dropped whole instead of read past.
+    if (response.dataLength < 2)
+    {
+        reader.Skip(response.dataLength);
+        this->port = 0;
+        this->applicationName.clear();
+        return false;
+    }
     this->port = static_cast<std::uint16_t>(reader.ReadUint16(true));
     std::int32_t nameLength = static_cast<std::int32_t>(response.dataLength) - 2;
     if (nameLength > static_cast<std::int32_t>(NameCapacity - 1))
@@ -54,7 +61,7 @@ bool IpcGetServiceInfoCommand::ProcessInternal(BinaryReader2& reader, BinaryWrit
         return false;
     }
     char name[NameCapacity];
-    ReadName(reader, name, static_cast<std::uint32_t>(std::max(nameLength, 0)));
+    ReadName(reader, name, static_cast<std::uint32_t>(nameLength));
     this->applicationName = name;
     return true;
 }

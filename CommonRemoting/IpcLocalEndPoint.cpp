@@ -20,8 +20,9 @@ using Internal::RemotingLog;
 
 namespace
 {
-// The application name under which the gateway asks for providers.
-const char* const MainProcessName = "MainProcess";
+// Asks the broker for a provider of any application: the gateway serves the
+// providers of every process, not of one host name.
+const char* const AnyApplication = "";
 
 template <class Command>
 Command* CurrentCommand(RemotingServerContext& context, RemotingCommand number)
@@ -116,7 +117,7 @@ bool IpcLocalEndPoint::ProcessGetServiceProviderCommand(RemotingServerContext& c
 {
     auto* command = CurrentCommand<GetServiceProviderCommand>(context, RemotingCommand::GetServiceProvider);
     std::uint16_t handle = 0;
-    if (!this->brokerProxy.GetServiceProviderHandle(command->serviceProviderName, MainProcessName, handle))
+    if (!this->brokerProxy.GetServiceProviderHandle(command->serviceProviderName, AnyApplication, handle))
     {
         RemotingLog::Write(
             RemotingLog::LogLevel::Debug, "Unknown serviceProvider '%s' requested", command->serviceProviderName);

@@ -192,6 +192,21 @@ bool IpcRemotingBroker::GetServiceProviderHandle(const std::string& serviceProvi
     const std::string& applicationName, std::uint16_t& serviceProviderHandle)
 {
     std::lock_guard<RemotingMutexBase> guard(*this->mutex);
+    if (applicationName.empty())
+    {
+        // Any application: the lowest handle of a provider of that name, so
+        // the answer does not depend on the map's order.
+        std::uint16_t lowest = 0;
+        for (const auto& [key, entry] : this->serviceProviders)
+        {
+            if (key.serviceProviderName == serviceProviderName && (lowest == 0 || entry.handle < lowest))
+            {
+                lowest = entry.handle;
+            }
+        }
+        serviceProviderHandle = lowest;
+        return lowest != 0;
+    }
     auto found = this->serviceProviders.find(ServiceProviderKey{applicationName, serviceProviderName});
     if (found == this->serviceProviders.end())
     {

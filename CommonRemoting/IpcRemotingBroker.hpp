@@ -125,7 +125,8 @@ public:
     // handle is free.
     bool RegisterServiceProvider(const std::string& serviceProviderName, const std::string& applicationName,
         std::uint16_t& serviceProviderHandle, std::uint32_t owner = LocalOwner);
-    // False with 0 when the pair is unknown.
+    // False with 0 when the pair is unknown. An empty application name stands
+    // for any application: the lowest handle of a provider of that name.
     bool GetServiceProviderHandle(const std::string& serviceProviderName, const std::string& applicationName,
         std::uint16_t& serviceProviderHandle);
     // False when the key is registered already, whoever asks.

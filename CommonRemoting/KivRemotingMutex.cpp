@@ -14,6 +14,11 @@ void KivRemotingMutex::Lock()
     this->mutex.Lock();
 }
 
+bool KivRemotingMutex::TryLock()
+{
+    return this->mutex.TryLock();
+}
+
 void KivRemotingMutex::Unlock()
 {
     this->mutex.Unlock();

@@ -16,6 +16,7 @@ public:
     ~KivRemotingMutex() override;
 
     void Lock() override;
+    bool TryLock() override;
     void Unlock() override;
 
 private:

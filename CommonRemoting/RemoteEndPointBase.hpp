@@ -42,6 +42,11 @@ public:
     virtual RemotingStreamBase* GetInputStream() = 0;
     // Milliseconds; -1 without limit.
     virtual std::int32_t GetTimeout() const;
+    // The time in which one request must have been read whole (milliseconds;
+    // -1 without limit, the default). Set by the accepting listener before the
+    // connection is served.
+    std::int32_t GetRequestTimeout() const noexcept { return this->requestTimeout; }
+    void SetRequestTimeout(std::int32_t timeout) noexcept { this->requestTimeout = timeout < 1 ? -1 : timeout; }
 
     const Url& GetUrl() const noexcept { return this->url; }
     const ServerSettings& GetServerSettings() const noexcept { return *this->serverSettings; }
@@ -55,6 +60,7 @@ public:
 private:
     Url url;
     std::int32_t sessionTimeout;
+    std::int32_t requestTimeout = -1;
     ChannelInfo channelInfo;
     const ServerSettings* serverSettings;
     std::atomic<ChannelSinkBase*> entrySink{nullptr};

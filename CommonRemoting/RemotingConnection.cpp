@@ -4,7 +4,10 @@
 #include "CommonRemoting/Internal/RemotingLog.hpp"
 #include "CommonRemoting/RemoteEndPointBase.hpp"
 #include "CommonRemoting/RemotingPlatformFactory.hpp"
+#include "CommonRemoting/RemotingEnvironment.hpp"
 #include "CommonRemoting/RemotingServer.hpp"
+#include "CommonRemoting/RemotingStreamBase.hpp"
+#include "CommonRemoting/TimeoutWatch.hpp"
 
 #include <cxxabi.h>
 
@@ -54,10 +57,21 @@ void RemotingConnection::StartWorking()
     this->workerThread = std::move(worker);
 }
 
-void RemotingConnection::StopWorking()
+bool RemotingConnection::StopWorking(std::int32_t limit)
 {
-    std::lock_guard<RemotingMutexBase> guard(*this->processingLock);
+    this->stopRequested = true;
+    TimeoutWatch watch(limit, true);
+    while (!this->processingLock->TryLock())
+    {
+        if (watch.HasTimeout())
+        {
+            return false;
+        }
+        RemotingEnvironment::Sleep(RemotingEnvironment::WaitTime.load());
+    }
+    std::lock_guard<RemotingMutexBase> guard(*this->processingLock, std::adopt_lock);
     this->session.Close(false);
+    return true;
 }
 
 void RemotingConnection::ForceStop()
@@ -79,10 +93,28 @@ __attribute__((no_sanitize("null"))) void RemotingConnection::Run(void* connecti
     const std::uint32_t connectionId = self->GetConnectionId();
     try
     {
-        while (self->session.WaitForData())
+        // Held for the loop; the end point lives as long as its streams.
+        const std::shared_ptr<RemoteEndPointBase> endPoint = self->session.GetEndPoint();
+        RemotingStreamBase* input = endPoint != nullptr ? endPoint->GetInputStream() : nullptr;
+        const std::int32_t requestTimeout = endPoint != nullptr ? endPoint->GetRequestTimeout() : -1;
+        while (!self->stopRequested.load() && self->session.WaitForData())
         {
             std::lock_guard<RemotingMutexBase> guard(*self->processingLock);
+            if (self->stopRequested.load())
+            {
+                break;
+            }
+            // The whole request within its deadline: a peer that trickles it
+            // restarts the receive time-out with every byte.
+            if (input != nullptr && requestTimeout > 0)
+            {
+                input->SetReceiveDeadline(requestTimeout);
+            }
             self->session.Process();
+            if (input != nullptr)
+            {
+                input->ClearReceiveDeadline();
+            }
         }
         if (self->session.HasSessionTimeout())
         {

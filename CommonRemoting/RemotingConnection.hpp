@@ -5,6 +5,7 @@
 #include "CommonRemoting/RemotingServerSession.hpp"
 #include "CommonRemoting/RemotingWorkerThread.hpp"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -43,10 +44,16 @@ public:
     // server. The caller keeps its own reference until this returns.
     void StartWorking();
     // Closes the session normally once a request in progress was answered;
-    // does not wait for the worker to end.
-    void StopWorking();
+    // does not wait for the worker to end. A request that is still in
+    // progress after limit milliseconds (a peer may trickle it for ever) is
+    // left to it: the loop ends after answering it, and the caller may force
+    // the connection. True when the session was closed.
+    bool StopWorking(std::int32_t limit = StopWaitTime);
     // Closes the session forcibly, without waiting for a request in progress.
     void ForceStop();
+
+    // How long StopWorking waits for a request in progress by default.
+    static constexpr std::int32_t StopWaitTime = 2000;
 
     // The loop; the argument is the connection.
     static void Run(void* connection);
@@ -63,6 +70,8 @@ private:
     std::mutex workerMutex;
     std::shared_ptr<RemotingWorkerThread> workerThread;
     std::shared_ptr<RemotingMutexBase> processingLock;
+    // Set by StopWorking: the loop serves no further request.
+    std::atomic<bool> stopRequested{false};
     RemotingServer& server;
 };
 

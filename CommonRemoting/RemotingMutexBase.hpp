@@ -17,6 +17,8 @@ public:
     RemotingMutexBase& operator=(const RemotingMutexBase&) = delete;
 
     virtual void Lock() = 0;
+    // Takes the lock when nobody else holds it; false at once otherwise.
+    virtual bool TryLock() = 0;
     virtual void Unlock() = 0;
 
     // The standard names, so std::lock_guard releases the lock on every way out.

@@ -285,13 +285,15 @@ void RemotingServer::StopConnections(bool wait)
     RemotingLog::Write(RemotingLog::LogLevel::Debug, "Stopping connections of remoting server");
     // Stopped from a snapshot, without the table lock: a connection that
     // finishes its request meanwhile can remove itself at once.
+    // One grace time for all: a connection whose request a peer trickles
+    // must not hold the stop of the others, nor the stop itself.
+    TimeoutWatch watch(StopGraceTime, true);
     for (const auto& connection : SnapshotConnections())
     {
-        connection->StopWorking();
+        connection->StopWorking(watch.GetRemaining());
     }
     if (wait)
     {
-        TimeoutWatch watch(StopGraceTime, true);
         while (GetConnectionCount() != 0 && !watch.HasTimeout())
         {
             RemotingEnvironment::Sleep(RemotingEnvironment::IdleTime.load());

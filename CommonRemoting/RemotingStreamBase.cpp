@@ -41,12 +41,25 @@ std::int32_t RemotingStreamBase::ReceiveData(std::uint8_t* bytes, std::int32_t o
     std::int32_t received = 0;
     for (;;)
     {
+        std::int32_t waitTime = watch.GetRemaining();
+        if (this->receiveDeadline >= 0)
+        {
+            const std::int64_t left =
+                this->receiveDeadline - static_cast<std::int64_t>(RemotingEnvironment::GetTickCount());
+            const auto untilDeadline = static_cast<std::int32_t>(std::max<std::int64_t>(left, 0));
+            waitTime = waitTime < 0 ? untilDeadline : std::min(waitTime, untilDeadline);
+            if (left <= 0)
+            {
+                this->state = Timeout;
+                return -1;
+            }
+        }
         if (watch.HasTimeout())
         {
             this->state = Timeout;
             return -1;
         }
-        this->transportWaitTime = watch.GetRemaining();
+        this->transportWaitTime = waitTime;
         std::int32_t result = ReceiveNonBlocking(bytes + offset + received, n - received);
         this->transportWaitTime = 0;
         if (result > 0)
@@ -75,6 +88,12 @@ std::int32_t RemotingStreamBase::ReceiveData(std::uint8_t* bytes, std::int32_t o
         }
         RemotingEnvironment::Sleep(RemotingEnvironment::WaitTime.load());
     }
+}
+
+void RemotingStreamBase::SetReceiveDeadline(std::int32_t milliseconds)
+{
+    this->receiveDeadline =
+        milliseconds < 1 ? -1 : static_cast<std::int64_t>(RemotingEnvironment::GetTickCount()) + milliseconds;
 }
 
 std::int32_t RemotingStreamBase::SendData(const std::uint8_t* bytes, std::int32_t offset, std::int32_t n, bool waitAll)
@@ -234,9 +253,16 @@ std::int32_t RemotingStreamBase::ReadBufferedData(std::uint8_t* bytes, std::int3
         std::int32_t result = ReceiveData(bytes, offset + copied, remainder, wait);
         return result > 0 ? copied + result : result;
     }
-    if (this->receiveBuffer.Fill(*this, false) > 0)
+    const std::int32_t filled = this->receiveBuffer.Fill(*this, false);
+    if (filled > 0)
     {
         copied += this->receiveBuffer.ReadData(bytes + offset + copied, remainder);
+    }
+    else if (filled < 0)
+    {
+        // The refill waited the whole receive time-out (or failed): the rest
+        // of the value must not wait for it a second time.
+        return -1;
     }
     return copied;
 }

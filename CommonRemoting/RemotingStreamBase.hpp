@@ -60,6 +60,12 @@ public:
     // request may already be there while the transport has nothing more).
     std::int32_t GetBufferedReceiveCount() const noexcept { return this->receiveBuffer.GetCount(); }
 
+    // Receiving fails with the time-out state once milliseconds have passed
+    // from now, however the bytes trickle in (below 1: no deadline); the
+    // serving thread sets it for one request and clears it afterwards.
+    void SetReceiveDeadline(std::int32_t milliseconds);
+    void ClearReceiveDeadline() noexcept { this->receiveDeadline = -1; }
+
     // The waiting loops over the transport (used by the buffers as well).
     std::int32_t ReceiveData(std::uint8_t* bytes, std::int32_t offset, std::int32_t n, bool waitAll);
     std::int32_t SendData(const std::uint8_t* bytes, std::int32_t offset, std::int32_t n, bool waitAll);
@@ -93,13 +99,17 @@ private:
     StreamSettings settings;
     StreamBuffer receiveBuffer;
     StreamBuffer sendBuffer;
-    std::int32_t state = Ok;
-    std::int32_t lastNativeError = 0;
+    // Atomics: Close may come from another thread (a forced stop) while the
+    // serving thread reads and writes them.
+    std::atomic<std::int32_t> state{Ok};
+    std::atomic<std::int32_t> lastNativeError{0};
     bool datagramming = false;
     std::int32_t receiveChunkLeft = 0;
     std::int32_t sendChunkLeft = 0;
     std::atomic<bool> closed{false};
     std::int32_t transportWaitTime = 0;
+    // Tick count (milliseconds) at which receiving gives up; -1: none.
+    std::int64_t receiveDeadline = -1;
 };
 
 } // namespace CommonRemoting

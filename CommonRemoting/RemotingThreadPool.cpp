@@ -1,7 +1,9 @@
 #include "CommonRemoting/RemotingThreadPool.hpp"
 
 #include "CommonRemoting/Internal/RemotingLog.hpp"
+#include "CommonRemoting/RemotingEnvironment.hpp"
 #include "CommonRemoting/RemotingPlatformFactory.hpp"
+#include "CommonRemoting/TimeoutWatch.hpp"
 
 #include <algorithm>
 #include <exception>
@@ -115,14 +117,36 @@ void RemotingThreadPool::Stop(bool join)
     {
         worker->StopWorking();
     }
-    if (join)
+    if (!join)
     {
-        for (const auto& worker : this->workers)
-        {
-            worker->Join();
-        }
-        this->workers.clear();
+        return;
     }
+    // A worker stuck in a request must not hold the stop for ever: after the
+    // bound, the workers that ended are joined and released; the others stay
+    // in the pool (their work items may still use what the pool's owner
+    // keeps alive) until the pool is destroyed, which cancels them.
+    TimeoutWatch watch(StopJoinTime, true);
+    const auto running = [](const std::shared_ptr<RemotingWorkerThread>& worker) {
+        return worker->GetThread() != nullptr && worker->GetThread()->IsStarted();
+    };
+    while (std::any_of(this->workers.begin(), this->workers.end(), running) && !watch.HasTimeout())
+    {
+        RemotingEnvironment::Sleep(RemotingEnvironment::IdleTime.load());
+    }
+    std::vector<std::shared_ptr<RemotingWorkerThread>> left;
+    for (const auto& worker : this->workers)
+    {
+        if (running(worker))
+        {
+            RemotingLog::Write(RemotingLog::LogLevel::Warning,
+                "Worker thread '%s' still runs %d ms after it was asked to stop: not waiting for it",
+                worker->GetThread()->GetName().c_str(), static_cast<int>(StopJoinTime));
+            left.push_back(worker);
+            continue;
+        }
+        worker->Join();
+    }
+    this->workers = std::move(left);
 }
 
 void RemotingThreadPool::Abort()

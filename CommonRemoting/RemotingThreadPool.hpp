@@ -26,6 +26,8 @@ public:
     // operating-system thread, so an unbounded pool lets a flood of
     // connections exhaust the process.
     static constexpr std::uint32_t DefaultMaxThreads = 64;
+    // How long Stop with join waits for the workers to end.
+    static constexpr std::int32_t StopJoinTime = 5000;
 
     // Stack size 0 (system default), at most DefaultMaxThreads workers.
     RemotingThreadPool();
@@ -46,7 +48,9 @@ public:
     // when the pool is at its maximum or the worker could not be started
     // (nothing runs then, and the caller must refuse the work).
     std::shared_ptr<RemotingWorkerThread> StartThread(RemotingWorkerThread::WorkFunction function, void* argument);
-    // Asks every worker to end; with join waits for all and empties the pool.
+    // Asks every worker to end; with join waits for them, at most
+    // StopJoinTime, and releases those that ended. A worker still running
+    // then is logged and kept until the pool is destroyed.
     void Stop(bool join);
     // Cancels every started worker and empties the pool.
     void Abort();

@@ -1,5 +1,7 @@
 #include "CommonRemoting/SocketStream.hpp"
 
+#include <algorithm>
+
 namespace CommonRemoting
 {
 
@@ -49,8 +51,8 @@ std::int32_t SocketStream::Transfer(std::uint8_t* receiveBytes, const std::uint8
         return -1;
     }
     int error = 0;
-    const std::int32_t result =
-        forSend ? this->socket->Send(sendBytes, n, error) : this->socket->Receive(receiveBytes, n, error);
+    const std::int32_t result = forSend ? this->socket->Send(sendBytes, std::min(n, MaxSendStep), error)
+                                        : this->socket->Receive(receiveBytes, n, error);
     SetLastNativeError(error);
     if (result <= 0)
     {

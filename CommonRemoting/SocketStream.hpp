@@ -36,6 +36,12 @@ protected:
     bool FlushInternal() override;
     void CloseInternal(bool force) override;
 
+    // The most one transport send hands over. The sockets may block: a send
+    // of more than the kernel has room for would then wait for the peer to
+    // read, past the stream's time-out; a socket reported writable has room
+    // for this much.
+    static constexpr std::int32_t MaxSendStep = 4096;
+
 private:
     std::int32_t Transfer(std::uint8_t* receiveBytes, const std::uint8_t* sendBytes, std::int32_t n);
 

@@ -112,8 +112,16 @@ void TcpListener::StopListening()
 
 std::shared_ptr<RemoteEndPointBase> TcpListener::AcceptConnection()
 {
-    return AcceptOn(this->socket.get(), this->settings.sessionTimeout, *this->serverSettings,
-        "Could not accept tcp listener socket");
+    // Without a session time-out an idle peer would hold its slot for ever.
+    const std::int32_t idleTimeout =
+        this->settings.sessionTimeout >= 1 ? this->settings.sessionTimeout : this->settings.idleTimeout;
+    std::shared_ptr<RemoteEndPointBase> endPoint = AcceptOn(
+        this->socket.get(), idleTimeout, *this->serverSettings, "Could not accept tcp listener socket");
+    if (endPoint != nullptr)
+    {
+        endPoint->SetRequestTimeout(this->settings.requestTimeout);
+    }
+    return endPoint;
 }
 
 } // namespace CommonRemoting

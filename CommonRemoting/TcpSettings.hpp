@@ -29,6 +29,15 @@ struct TcpSettings
     bool encrypted = false;
     // Milliseconds; handed to the end points of the connections.
     std::int32_t sessionTimeout = 0;
+    // A listener's bounds against peers that hold a connection without using
+    // it (milliseconds, below 1: none). idleTimeout replaces a sessionTimeout
+    // below 1, so an idle peer cannot keep its slot for ever; requestTimeout
+    // bounds the reading of one request as a whole, which the receive
+    // time-out cannot, as every byte restarts it.
+    std::int32_t idleTimeout = DefaultIdleTimeout;
+    std::int32_t requestTimeout = DefaultRequestTimeout;
+    static constexpr std::int32_t DefaultIdleTimeout = 300000;
+    static constexpr std::int32_t DefaultRequestTimeout = 60000;
     // Read only by the gateway, which refuses it together with an address.
     std::string interfaceName;
     // Carried for the creation of remote end points; the sockets do not read it.

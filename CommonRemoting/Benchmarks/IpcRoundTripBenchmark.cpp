@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "CommonRemoting/Benchmarks/MemoryStream.hpp"
+#include "CommonRemoting/Benchmarks/RawSocket.hpp"
 #include "CommonRemoting/IpcSettings.hpp"
 #include "CommonRemoting/KivIpcSocket.hpp"
 #include "CommonRemoting/RemotingCommand.hpp"
@@ -163,45 +164,9 @@ void BM_RemotingIpcRoundTrip(benchmark::State& state)
 }
 BENCHMARK(BM_RemotingIpcRoundTrip)->UseRealTime();
 
-// Closes the descriptor when it goes.
-class Descriptor
-{
-public:
-    explicit Descriptor(int descriptor = -1) : descriptor(descriptor) {}
-    ~Descriptor()
-    {
-        if (this->descriptor >= 0)
-        {
-            ::close(this->descriptor);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-
-    int Get() const { return this->descriptor; }
-
-private:
-    int descriptor;
-};
-
-bool ReceiveAll(int descriptor, std::uint8_t* buffer, std::size_t size)
-{
-    for (std::size_t received = 0; received < size;)
-    {
-        const ssize_t count = ::recv(descriptor, buffer + received, size - received, 0);
-        if (count <= 0)
-        {
-            return false;
-        }
-        received += static_cast<std::size_t>(count);
-    }
-    return true;
-}
-
-bool SendAll(int descriptor, const std::uint8_t* bytes, std::size_t size)
-{
-    return ::send(descriptor, bytes, size, MSG_NOSIGNAL) == static_cast<ssize_t>(size);
-}
+using Benchmarks::Descriptor;
+using Benchmarks::ReceiveAll;
+using Benchmarks::SendAll;
 
 void EchoRaw(int descriptor)
 {

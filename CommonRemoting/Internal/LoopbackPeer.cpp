@@ -49,14 +49,20 @@ struct Request
 std::optional<std::uint32_t> LoopbackPeer::FindOwner(IpAddress source, std::int32_t sourcePort, IpAddress destination,
     std::int32_t destinationPort)
 {
+    return LookUpOwner(source, sourcePort, destination, destinationPort).owner;
+}
+
+LoopbackPeer::Lookup LoopbackPeer::LookUpOwner(IpAddress source, std::int32_t sourcePort, IpAddress destination,
+    std::int32_t destinationPort)
+{
     if (sourcePort <= 0 || sourcePort > 65535 || destinationPort <= 0 || destinationPort > 65535)
     {
-        return std::nullopt;
+        return {};
     }
     NetlinkSocket socket;
     if (socket.Get() < 0)
     {
-        return std::nullopt;
+        return {std::nullopt, errno};
     }
     timeval timeout{AnswerTimeoutSeconds, 0};
     ::setsockopt(socket.Get(), SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
@@ -87,7 +93,7 @@ std::optional<std::uint32_t> LoopbackPeer::FindOwner(IpAddress source, std::int3
     } while (sent < 0 && errno == EINTR);
     if (sent != static_cast<ssize_t>(sizeof(request)))
     {
-        return std::nullopt;
+        return {std::nullopt, sent < 0 ? errno : EIO};
     }
 
     alignas(nlmsghdr) std::array<char, 8192> answer{};
@@ -98,7 +104,7 @@ std::optional<std::uint32_t> LoopbackPeer::FindOwner(IpAddress source, std::int3
     } while (received < 0 && errno == EINTR);
     if (received <= 0)
     {
-        return std::nullopt;
+        return {std::nullopt, received < 0 ? errno : EIO};
     }
     auto length = static_cast<unsigned>(received);
     for (auto* message = reinterpret_cast<nlmsghdr*>(answer.data()); NLMSG_OK(message, length);
@@ -109,20 +115,32 @@ std::optional<std::uint32_t> LoopbackPeer::FindOwner(IpAddress source, std::int3
         {
             inet_diag_msg diag{};
             std::memcpy(&diag, NLMSG_DATA(message), sizeof(diag));
-            return diag.idiag_uid;
+            return {diag.idiag_uid, 0};
+        }
+        if (message->nlmsg_type == NLMSG_ERROR &&
+            message->nlmsg_len >= NLMSG_LENGTH(sizeof(nlmsgerr)))
+        {
+            nlmsgerr failure{};
+            std::memcpy(&failure, NLMSG_DATA(message), sizeof(failure));
+            // The kernel answers ENOENT for a socket it does not know.
+            return {std::nullopt, failure.error == -ENOENT ? 0 : -failure.error};
         }
         if (message->nlmsg_type == NLMSG_ERROR || message->nlmsg_type == NLMSG_DONE)
         {
-            return std::nullopt;
+            return {};
         }
     }
-    return std::nullopt;
+    return {};
 }
 
 bool LoopbackPeer::IsTrusted(IpAddress peer, std::int32_t peerPort, IpAddress local, std::int32_t localPort)
 {
-    const std::optional<std::uint32_t> owner = FindOwner(peer, peerPort, local, localPort);
-    return owner.has_value() && (*owner == 0 || *owner == ::geteuid());
+    return IsTrusted(LookUpOwner(peer, peerPort, local, localPort));
+}
+
+bool LoopbackPeer::IsTrusted(const Lookup& lookup)
+{
+    return lookup.owner.has_value() && (*lookup.owner == 0 || *lookup.owner == ::geteuid());
 }
 
 } // namespace CommonRemoting::Internal

@@ -16,6 +16,18 @@ namespace CommonRemoting::Internal
 class LoopbackPeer
 {
 public:
+    // The answer of one look-up: the owner, or why there is none.
+    struct Lookup
+    {
+        std::optional<std::uint32_t> owner;
+        // errno of the look-up that failed (out of descriptors, no netlink,
+        // no answer); 0 when the kernel answered but knows no such socket.
+        int error = 0;
+    };
+
+    // As FindOwner, and tells why an owner could not be found.
+    static Lookup LookUpOwner(IpAddress source, std::int32_t sourcePort, IpAddress destination,
+        std::int32_t destinationPort);
     // The user owning the TCP socket whose own end is source:sourcePort and
     // whose peer is destination:destinationPort (addresses and ports as the
     // accepting side sees its peer and itself); nothing when the socket is
@@ -24,6 +36,8 @@ public:
         std::int32_t destinationPort);
     // The peer's socket is owned by this process's effective user or by root.
     static bool IsTrusted(IpAddress peer, std::int32_t peerPort, IpAddress local, std::int32_t localPort);
+    // The look-up found an owner, and it is this process's effective user or root.
+    static bool IsTrusted(const Lookup& lookup);
 };
 
 } // namespace CommonRemoting::Internal

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "CommonRemoting/Internal/LoopbackPeer.hpp"
 #include "CommonRemoting/TcpListener.hpp"
 
 #include <memory>
+#include <string>
 
 namespace CommonRemoting::Internal
 {
@@ -18,8 +20,15 @@ public:
         const ChannelInfo& channelInfo, RemotingServer* server);
     ~LoopbackTcpListener() override;
 
+    // Why a peer with this owner look-up is refused, as the log says it.
+    static std::string RefusalReason(const LoopbackPeer::Lookup& lookup);
+
 protected:
     std::shared_ptr<RemoteEndPointBase> AcceptConnection() override;
+
+private:
+    // The settings without the idle and request bounds of remote listeners.
+    static TcpSettings LocalSettings(TcpSettings settings);
 };
 
 } // namespace CommonRemoting::Internal

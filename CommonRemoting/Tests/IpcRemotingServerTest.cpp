@@ -1,5 +1,6 @@
 #include "CommonRemoting/IRemoteListener.hpp"
 #include "CommonRemoting/Internal/LoopbackPeer.hpp"
+#include "CommonRemoting/Internal/LoopbackTcpListener.hpp"
 #include "CommonRemoting/IpcRemotingServer.hpp"
 #include "CommonRemoting/Tests/RemotingClientTestSupport.hpp"
 #include "CommonRemoting/Tests/RemotingLogTestBase.hpp"
@@ -7,8 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <string>
 #include <vector>
+
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace CommonRemoting;
 using namespace CommonRemoting::Tests;
@@ -87,31 +94,84 @@ TEST_F(IpcRemotingServerTest, ApplicationNamesUpTo128Characters)
     EXPECT_TRUE(HasMessage("ApplicationName '" + tooLong + "' is too long."));
 }
 
+namespace
+{
+// A loopback TCP connection made with plain sockets, not accepted yet.
+struct LoopbackConnection
+{
+    LoopbackConnection()
+    {
+        this->listening = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        this->client = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in own{};
+        socklen_t ownLength = sizeof(own);
+        this->made = ::bind(this->listening, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
+            ::listen(this->listening, 1) == 0 &&
+            ::getsockname(this->listening, reinterpret_cast<sockaddr*>(&address), &length) == 0 &&
+            ::connect(this->client, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
+            ::getsockname(this->client, reinterpret_cast<sockaddr*>(&own), &ownLength) == 0;
+        this->listenPort = ntohs(address.sin_port);
+        this->clientPort = ntohs(own.sin_port);
+    }
+    ~LoopbackConnection()
+    {
+        ::close(this->client);
+        ::close(this->listening);
+    }
+    LoopbackConnection(const LoopbackConnection&) = delete;
+    LoopbackConnection& operator=(const LoopbackConnection&) = delete;
+
+    int listening = -1;
+    int client = -1;
+    bool made = false;
+    std::int32_t listenPort = 0;
+    std::int32_t clientPort = 0;
+};
+} // namespace
+
 TEST(LoopbackPeerTest, OwnerOfThePeerSocketIsFoundByItsAddresses)
 {
-    const int listening = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    ASSERT_EQ(::bind(listening, reinterpret_cast<sockaddr*>(&address), length), 0);
-    ASSERT_EQ(::listen(listening, 1), 0);
-    ASSERT_EQ(::getsockname(listening, reinterpret_cast<sockaddr*>(&address), &length), 0);
-    const int client = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    ASSERT_EQ(::connect(client, reinterpret_cast<sockaddr*>(&address), length), 0);
-    sockaddr_in own{};
-    socklen_t ownLength = sizeof(own);
-    ASSERT_EQ(::getsockname(client, reinterpret_cast<sockaddr*>(&own), &ownLength), 0);
-
+    const LoopbackConnection connection;
+    ASSERT_TRUE(connection.made);
     const IpAddress loopback = IpAddress::Parse("127.0.0.1");
-    const std::int32_t listenPort = ntohs(address.sin_port);
-    const std::int32_t clientPort = ntohs(own.sin_port);
+    const std::int32_t listenPort = connection.listenPort;
+    const std::int32_t clientPort = connection.clientPort;
     EXPECT_EQ(Internal::LoopbackPeer::FindOwner(loopback, clientPort, loopback, listenPort), ::geteuid());
     EXPECT_TRUE(Internal::LoopbackPeer::IsTrusted(loopback, clientPort, loopback, listenPort));
     // No such connection: nobody can be trusted for it.
     EXPECT_EQ(Internal::LoopbackPeer::FindOwner(loopback, clientPort, loopback, listenPort == 65535 ? 1 : listenPort + 1),
         std::nullopt);
     EXPECT_FALSE(Internal::LoopbackPeer::IsTrusted(loopback, 0, loopback, listenPort));
-    ::close(client);
-    ::close(listening);
+}
+
+// Regression: a loopback listener that had no descriptor left to ask the
+// kernel who owns its peer's socket logged that the socket belonged to
+// another user; the look-up now says why it failed and the log says so.
+TEST(LoopbackPeerTest, OutOfDescriptorsIsReportedAsSuch)
+{
+    const LoopbackConnection connection;
+    ASSERT_TRUE(connection.made);
+    const IpAddress loopback = IpAddress::Parse("127.0.0.1");
+
+    // No descriptor left for the netlink socket (plain system calls only in
+    // between: the sanitizers' own checks need descriptors too).
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &old), 0);
+    rlimit lowered = old;
+    lowered.rlim_cur = 0;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    const Internal::LoopbackPeer::Lookup lookup =
+        Internal::LoopbackPeer::LookUpOwner(loopback, connection.clientPort, loopback, connection.listenPort);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &old), 0);
+
+    EXPECT_EQ(lookup.owner, std::nullopt);
+    EXPECT_EQ(lookup.error, EMFILE);
+    EXPECT_EQ(Internal::LoopbackTcpListener::RefusalReason(lookup),
+        "the owner of its socket could not be looked up: Too many open files");
+    EXPECT_EQ(Internal::LoopbackTcpListener::RefusalReason({7u, 0}), "its socket belongs to another user");
+    EXPECT_EQ(Internal::LoopbackTcpListener::RefusalReason({}), "the kernel knows no owner of its socket");
 }

@@ -155,6 +155,12 @@ TEST(RemotingCommandsTest, TooLongNamesAreRefusedAndTheConnectionGoesOn)
         {"GetService 127 bytes", 0, 128, [](End& e) { GetServiceCommand c; return c.ProcessRequest(e.reader, e.writer); }},
         {"GetServiceExt 200", 11, 200,
             [](End& e) { GetServiceExtCommand c; return c.ProcessRequest(e.reader, e.writer); }},
+        // Regression: the 2-byte handle was read before the length was checked,
+        // so a request of 0 or 1 data bytes ate into the next request.
+        {"GetServiceExt 0", 11, 0,
+            [](End& e) { GetServiceExtCommand c; return c.ProcessRequest(e.reader, e.writer); }},
+        {"GetServiceExt 1", 11, 1,
+            [](End& e) { GetServiceExtCommand c; return c.ProcessRequest(e.reader, e.writer); }},
         {"GetServiceProvider 130", 13, 130,
             [](End& e) { GetServiceProviderCommand c; return c.ProcessRequest(e.reader, e.writer); }},
         {"IpcGetServiceInfo 128", 66, 128,
@@ -360,6 +366,30 @@ TEST(RemotingCommandsTest, IpcCommandsRoundTrip)
         EXPECT_EQ(Unframe(response)[2], 10);
         ClientExchange(client, response, result);
         EXPECT_TRUE(result);
+    }
+}
+
+// Regression: the client read the 2-byte port before checking the response's
+// length, so a short answer made it read past the response.
+TEST(RemotingCommandsTest, IpcGetServiceInfoRefusesAResponseTooShortForItsPort)
+{
+    for (std::uint16_t dataLength : {0, 1})
+    {
+        Bytes response = Encode(false, 4, [&](BinaryWriter2& w) {
+            RemotingHeader h;
+            h.command = 67;
+            h.dataLength = dataLength;
+            h.Write(w);
+        });
+        response.resize(response.size() + dataLength, 0x33);
+        IpcGetServiceInfoCommand client;
+        RemotingCommandBase::SetName(client.serviceName, "Svc");
+        client.port = 5;
+        bool result = true;
+        EXPECT_EQ(AbortCodeOf([&] { ClientExchange(client, Frame(response), result); }), std::nullopt) << dataLength;
+        EXPECT_FALSE(result) << dataLength;
+        EXPECT_EQ(client.port, 0) << dataLength;
+        EXPECT_EQ(client.applicationName, "") << dataLength;
     }
 }
 

@@ -134,6 +134,11 @@ TEST(RemotingDataPumpTest, HostileInputIsBounded)
         {"array count beyond input", {0x14, 0x09, 0xFF, 0xFF, 0xFF, 0x7F, 1}, RemotingErrorCode::ConnectionClosed},
         {"array element tag 0", {0x14, 0x00, 0x01, 0, 0, 0}, RemotingErrorCode::ProtocolViolation},
         {"cut message", {0x09, 1, 0}, RemotingErrorCode::ConnectionClosed},
+        // A fuzzer found that these nine bytes kept a worker looping over 2^32 empty structures.
+        {"struct array without fields", {0x14, 0x12, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
+            RemotingErrorCode::ProtocolViolation},
+        {"nested struct array without fields", {0x14, 0x14, 0x12, 0x00, 0x00, 0x01, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F},
+            RemotingErrorCode::ProtocolViolation},
     };
     for (const auto& c : cases)
     {

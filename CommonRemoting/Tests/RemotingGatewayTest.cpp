@@ -127,8 +127,7 @@ protected:
         IpcRemotingBroker* broker = this->host->GetIpcBroker();
         ASSERT_NE(broker, nullptr);
         ASSERT_TRUE(broker->RegisterApplication(this->hostName, 0));
-        std::uint16_t registered = 0;
-        broker->RegisterServiceProvider("Test", this->hostName, registered);
+        broker->RegisterServiceProvider("Test", this->hostName, this->registeredProvider);
         ASSERT_TRUE(broker->RegisterService(ServiceKey5{"Test", Marshalling}, this->hostName));
         ASSERT_TRUE(broker->RegisterService(ServiceKey5{"Test", Common}, this->hostName));
         ASSERT_TRUE(this->host->Start());
@@ -181,6 +180,7 @@ protected:
     std::unique_ptr<RemotingGateway> gateway;
     ListAuthorizator authorizator;
     std::uint16_t hostProvider = 0;
+    std::uint16_t registeredProvider = 0;
     std::uint32_t baseHostConnections = 0;
     std::int32_t port = 0;
 };
@@ -233,6 +233,24 @@ TEST_F(RemotingGatewayTest, ServiceOfAnotherProcessIsResolvedAndInvokedThroughTh
     second.Close(true);
     EXPECT_TRUE(WaitUntil([&] { return Forwarding().GetEndPointCount() == 0; }));
     EXPECT_TRUE(WaitUntil([&] { return this->host->GetConnectionCount() == this->baseHostConnections; }));
+}
+
+// Regression: the gateway asked the broker for providers of an application
+// named "MainProcess" only, so a provider that any other process registered
+// was not found. Providers are found by name whatever process registered them.
+TEST_F(RemotingGatewayTest, ProviderOfAnyProcessIsFoundByName)
+{
+    StartGateway(false);
+    RemotingClient client;
+    ConnectClient(client);
+    const std::uint16_t provider = client.GetServiceProviderHandle("Test");
+    EXPECT_NE(provider, 0);
+    EXPECT_EQ(provider, this->registeredProvider);
+    const std::uint16_t marshalling = client.GetServiceHandle(provider, Marshalling);
+    ASSERT_NE(marshalling, 0);
+    EXPECT_EQ(InvokeSimpleArgument(client, this->hostProvider, marshalling, 4).value, 8u);
+    EXPECT_EQ(client.GetServiceProviderHandle("NoSuchProvider"), 0);
+    EXPECT_TRUE(client.IsConnected());
 }
 
 TEST_F(RemotingGatewayTest, InvocationOfHandlesNeverResolvedEndsTheConnection)

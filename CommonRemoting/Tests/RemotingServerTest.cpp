@@ -77,7 +77,8 @@ public:
 
 // The test's request protocol, one byte each: 'K' answered with 'k'; 'S'
 // answered with 's' after a pause; 'T' and 'E' throw a standard and a
-// remoting exception; anything else is answered with itself.
+// remoting exception; 'W' reads bytes up to a '.' and is answered with 'w';
+// anything else is answered with itself.
 struct EchoSink : TracingSink
 {
     explicit EchoSink(Channel& channel)
@@ -100,6 +101,13 @@ struct EchoSink : TracingSink
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
             answer = 's';
             break;
+        case 'W':
+            this->trickleEntered = true;
+            while (context.reader.ReadRawByte() != '.')
+            {
+            }
+            answer = 'w';
+            break;
         case 'T':
             throw std::runtime_error("boom");
         case 'E':
@@ -113,6 +121,7 @@ struct EchoSink : TracingSink
     }
 
     std::atomic<bool> slowEntered{false};
+    std::atomic<bool> trickleEntered{false};
 };
 
 class Client
@@ -359,6 +368,41 @@ TEST_F(RemotingServerTest, StopWaitsForRequestInProgressAndForcesNothing)
     server.Close();
 }
 
+// Regression: stopping waited for a request that a peer trickled (one byte
+// now and then restarts the receive time-out), so a server with such a peer
+// never stopped. The stop now forces that connection after its grace time,
+// says so, and the worker pool ends within its bound.
+TEST_F(RemotingServerTest, StopIsBoundedWhileAPeerTricklesARequest)
+{
+    TestServer server;
+    SetUpServer(server);
+    ASSERT_TRUE(server.Start());
+    Client idle(this->name);
+    Client trickler(this->name);
+    ASSERT_TRUE(trickler.Send("W"));
+    ASSERT_TRUE(WaitUntil([&] { return this->echo->trickleEntered.load(); }));
+    std::atomic<bool> trickling{true};
+    std::thread sender([&] {
+        // Well inside the receive time-out, for longer than a bounded stop may take.
+        for (int i = 0; i < 200 && trickling.load(); ++i)
+        {
+            trickler.Send("x");
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    const auto start = std::chrono::steady_clock::now();
+    server.Stop();
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    trickling = false;
+    sender.join();
+    EXPECT_LT(elapsed, std::chrono::seconds(12));
+    EXPECT_TRUE(LoggedStartingWith("Force stopping connection"));
+    EXPECT_EQ(server.GetConnectionCount(), 0u);
+    EXPECT_EQ(idle.Receive(), -1);
+    EXPECT_FALSE(server.IsRunning());
+    server.Close();
+}
+
 TEST_F(RemotingServerTest, StartFailsWhenOneListenerFailsAndStopsTheOthers)
 {
     TestServer server;
@@ -419,6 +463,78 @@ TEST_F(RemotingServerTest, TcpListenerServesOnTheConfiguredAddress)
     EXPECT_EQ(answer, 'k');
     ASSERT_TRUE(WaitUntil([&] { return server.GetConnectionCount() == 1; }));
     EXPECT_TRUE(LoggedStartingWith("Accepted connection #0: connectionId="));
+    server.Close();
+}
+
+// Regression (lock-out): on TCP and TLS a peer that sent nothing, or that
+// trickled a request one byte at a time (each byte restarted the receive
+// time-out), held its connection slot for ever when no session time-out was
+// configured. Such listeners now end an idle connection after their idle
+// time-out and a request after its whole-request deadline; local ipc keeps
+// its behaviour.
+TEST_F(RemotingServerTest, TcpPeersThatIdleOrTrickleLoseTheirConnection)
+{
+    TestServer server;
+    SetUpServer(server);
+    const int port = FreeLoopbackPort();
+    TcpSettings tcp(port, IpAddress::Parse("127.0.0.1"), 5, true, false, 0);
+    tcp.idleTimeout = 500;
+    tcp.requestTimeout = 1000;
+    server.AddListener(std::make_shared<TcpListener>(tcp, server.GetSettings(),
+        ChannelInfo(ChannelKind::Tcp, "tcp://localhost:" + std::to_string(port), false, false, 0), &server));
+    ASSERT_TRUE(server.Start());
+    int error = 0;
+    const auto ended = [&](KivTcpSocket& socket) {
+        // An error answer may come first; then the connection ends.
+        std::uint8_t bytes[256];
+        for (int i = 0; i < 100 && socket.WaitUntilReady(false, 20000); ++i)
+        {
+            if (socket.Receive(bytes, sizeof bytes, error) <= 0)
+            {
+                return true;
+            }
+        }
+        return false;
+    };
+
+    KivTcpSocket idle(true, tcp);
+    ASSERT_TRUE(idle.Connect(Url("127.0.0.1", port, "tcp"), error));
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(ended(idle));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(400));
+
+    KivTcpSocket trickler(true, tcp);
+    ASSERT_TRUE(trickler.Connect(Url("127.0.0.1", port, "tcp"), error));
+    ASSERT_EQ(trickler.Send("W", 1, error), 1);
+    std::atomic<bool> trickling{true};
+    std::thread sender([&] {
+        // Each byte well inside the idle and receive time-outs.
+        for (int i = 0; i < 150 && trickling.load(); ++i)
+        {
+            int sendError = 0;
+            trickler.Send("x", 1, sendError);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(ended(trickler));
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    trickling = false;
+    sender.join();
+    EXPECT_LT(elapsed, std::chrono::seconds(10));
+
+    // A correct client is served, and local ipc has no idle time-out.
+    Client local(this->name);
+    KivTcpSocket client(true, tcp);
+    ASSERT_TRUE(client.Connect(Url("127.0.0.1", port, "tcp"), error));
+    ASSERT_EQ(client.Send("K", 1, error), 1);
+    ASSERT_TRUE(client.IsDataAvailable(10000, error));
+    std::uint8_t answer = 0;
+    EXPECT_EQ(client.Receive(&answer, 1, error), 1);
+    EXPECT_EQ(answer, 'k');
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    ASSERT_TRUE(local.Send("K"));
+    EXPECT_EQ(local.Receive(), 'k');
     server.Close();
 }
 

@@ -15,6 +15,8 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
+#include <utility>
 
 using namespace CommonRemoting;
 using namespace CommonRemoting::Tests;
@@ -51,18 +53,22 @@ class RemotingSocketAbortSlowTest : public RemotingLogTestBase
 
 // A peer that stops in the middle of a message: the reader aborts the
 // connection with the receive time-out code once the time-out has passed
-// since the last byte, not before and not much later.
+// since the last byte, not before and not much later. Regression: a peer
+// that stopped inside a value (9 bytes end in the middle of a 16-bit field)
+// was dropped only after twice the time-out, as a failed refill after a
+// partial copy was ignored and the rest of the value waited once more.
 TEST_F(RemotingSocketAbortSlowTest, PeerStoppingMidMessageTimesOut)
 {
     constexpr int timeout = 2000;
-    for (bool tcp : {true, false})
+    for (auto [tcp, sent] : {std::pair{true, 10}, std::pair{false, 10}, std::pair{true, 9}, std::pair{false, 9}})
     {
+        SCOPED_TRACE(sent);
         ConnectedSockets pair = Connect(tcp);
         StreamSettings settings;
         settings.receiveTimeout = timeout;
         SocketStream stream(pair.client, settings);
         int error = 0;
-        ASSERT_EQ(pair.server->Send(partialHeader, sizeof partialHeader, error), 10);
+        ASSERT_EQ(pair.server->Send(partialHeader, sent, error), sent);
         StreamContext context(stream, nullptr, true);
         RemotingHeader header;
         const auto start = std::chrono::steady_clock::now();
@@ -100,5 +106,32 @@ TEST_F(RemotingSocketAbortTest, PeerClosingMidMessageGivesTheClosedCode)
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30)) << tcp;
         EXPECT_FALSE(context.IsConnectionErrorSent());
         EXPECT_TRUE(stream.IsClosed());
+    }
+}
+
+// Sends to a peer that never reads end with the send time-out (the socket
+// buffers fill, then every wait is bounded as receives are), not never.
+TEST_F(RemotingSocketAbortSlowTest, SendToAPeerThatNeverReadsTimesOut)
+{
+    constexpr int timeout = 1000;
+    for (bool tcp : {true, false})
+    {
+        SCOPED_TRACE(tcp);
+        ConnectedSockets pair = Connect(tcp);
+        StreamSettings settings;
+        settings.sendTimeout = timeout;
+        SocketStream stream(pair.client, settings);
+        const std::vector<std::uint8_t> block(1 << 20, 0x55);
+        const auto start = std::chrono::steady_clock::now();
+        std::int32_t result = 0;
+        // The kernel takes some megabytes before the peer's window is full.
+        for (int i = 0; i < 256 && result >= 0; ++i)
+        {
+            result = stream.WriteBufferedData(block.data(), 0, static_cast<std::int32_t>(block.size()), true);
+        }
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        EXPECT_LT(result, 0);
+        EXPECT_EQ(stream.GetState(), RemotingStreamBase::Timeout);
+        EXPECT_LT(elapsed, std::chrono::milliseconds(timeout * 5));
     }
 }

@@ -186,6 +186,45 @@ TEST_F(RemotingThreadPoolTest, StopWithoutJoinKeepsTheWorkers)
     EXPECT_EQ(pool.GetWorkerCount(), 0u);
 }
 
+// Regression: Stop with join waited without bound for a worker stuck in its
+// item. It now waits its bound, says which worker still runs, and keeps that
+// worker (its item may still use it) until it can be released.
+class RemotingThreadPoolSlowTest : public RemotingThreadPoolTest
+{
+};
+
+TEST_F(RemotingThreadPoolSlowTest, StopWithJoinIsBoundedAndKeepsAWorkerThatStillRuns)
+{
+    RemotingThreadPool pool(0, 0);
+    Work work;
+    {
+        std::lock_guard<std::mutex> guard(work.mutex);
+        work.hold = true;
+    }
+    auto worker = pool.StartThread(&Work::Run, &work);
+    ASSERT_NE(worker, nullptr);
+    ASSERT_TRUE(work.WaitUntil([&] { return work.running == 1; }));
+    const auto start = std::chrono::steady_clock::now();
+    pool.Stop(true);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(elapsed, std::chrono::milliseconds(RemotingThreadPool::StopJoinTime));
+    EXPECT_LT(elapsed, patience);
+    EXPECT_EQ(pool.GetWorkerCount(), 1u);
+    EXPECT_TRUE(worker->GetThread()->IsStarted());
+    const auto messages = RemotingMessages();
+    EXPECT_NE(std::find(messages.begin(), messages.end(),
+                  "Worker thread 'RscConnection#0' still runs 5000 ms after it was asked to stop: not waiting for it"),
+        messages.end());
+
+    {
+        std::lock_guard<std::mutex> guard(work.mutex);
+        work.hold = false;
+        work.changed.notify_all();
+    }
+    pool.Stop(true);
+    EXPECT_EQ(pool.GetWorkerCount(), 0u);
+}
+
 // The platform is replaced, so no log manager may hold its objects meanwhile.
 class RemotingThreadPoolPlatformTest : public Kiv::System::Ve::Tests::VeTest
 {

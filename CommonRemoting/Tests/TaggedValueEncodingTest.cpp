@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -158,6 +159,32 @@ TEST(RemotingTaggedValueTest, ErrorBodyDetailValueAndVersionOneForm)
     EXPECT_EQ(old[2], 4);
     EXPECT_EQ(old[6], 8); // dataLength = 1 + 7
     EXPECT_EQ((Bytes(old.begin() + 16, old.end())), (Bytes{0x01, 0, 0, 0x40, 0x02, 0x00, 0x76, 0x00}));
+}
+
+// Regression: an error body may hold 0 or 1 objects, but the reader looped over
+// any count the peer announced.
+TEST(RemotingTaggedValueTest, ErrorBodyWithMoreThanOneObjectIsRefused)
+{
+    Bytes category{0x1A, 0x02, 0x00, 0x43, 0x00};
+    for (std::uint32_t count : {2u, 0xFFFFFFFFu})
+    {
+        Bytes body{0x09, 0x07, 0, 0, 0};
+        body.insert(body.end(), category.begin(), category.end());
+        body.insert(body.end(), {0x14, 0x1C, static_cast<std::uint8_t>(count), static_cast<std::uint8_t>(count >> 8),
+                                    static_cast<std::uint8_t>(count >> 16), static_cast<std::uint8_t>(count >> 24)});
+        for (std::uint32_t i = 0; i < std::min(count, 3u); ++i)
+        {
+            body.insert(body.end(), {0x09, 1, 0, 0, 0});
+        }
+        body.push_back(0xFF);
+        RemotingHeader request;
+        request.versionAndFlags = 0x4004;
+        MemoryTransportStream in(body);
+        StreamContext context(in, &request, true, true);
+        RemotingErrorInfo info;
+        EXPECT_EQ(AbortCodeOf([&] { info.ReadConfirmation(context, true); }), RemotingErrorCode::ProtocolViolation)
+            << count;
+    }
 }
 
 TEST(RemotingTaggedValueTest, ReadsStringsAndCutsLongOnes)

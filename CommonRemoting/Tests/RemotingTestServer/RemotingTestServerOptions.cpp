@@ -116,6 +116,7 @@ bool RemotingTestServerOptions::Parse(
     int argc, const char* const* argv, RemotingTestServerOptions& options, std::string& error)
 {
     options = RemotingTestServerOptions();
+    std::string remoteTimeouts;
     for (int i = 1; i < argc; ++i)
     {
         const std::string option = argv[i] != nullptr ? argv[i] : "";
@@ -131,6 +132,18 @@ bool RemotingTestServerOptions::Parse(
         else if (option == "--log-file")
         {
             single = &options.logFile;
+        }
+        else if (option == "--application")
+        {
+            single = &options.application;
+        }
+        else if (option == "--broker")
+        {
+            single = &options.broker;
+        }
+        else if (option == "--remote-timeouts")
+        {
+            single = &remoteTimeouts;
         }
         else if (option != "--listen")
         {
@@ -168,7 +181,28 @@ bool RemotingTestServerOptions::Parse(
         }
         *single = value;
     }
-    if (options.listens.empty())
+    if (!remoteTimeouts.empty())
+    {
+        const std::size_t comma = remoteTimeouts.find(',');
+        // ParsePort takes 1 to 65535: a time-out of up to a minute.
+        if (comma == std::string::npos || !ParsePort(std::string_view(remoteTimeouts).substr(0, comma), options.idleTimeout) ||
+            !ParsePort(std::string_view(remoteTimeouts).substr(comma + 1), options.requestTimeout))
+        {
+            error = "--remote-timeouts needs two numbers of milliseconds from 1 to 65535, as IDLE,REQUEST";
+            return false;
+        }
+    }
+    if (options.application.empty() != options.broker.empty())
+    {
+        error = "--application and --broker go together";
+        return false;
+    }
+    if (options.application.size() > MaxIpcNameLength || options.broker.size() > MaxIpcNameLength)
+    {
+        error = "an application or broker name is too long";
+        return false;
+    }
+    if (options.listens.empty() && options.application.empty())
     {
         error = "no --listen URL given";
         return false;
@@ -195,7 +229,8 @@ bool RemotingTestServerOptions::Parse(
 const char* RemotingTestServerOptions::Usage()
 {
     return "usage: RemotingTestServer --listen URL [--listen URL ...] [--identity-store DIR --trust-store DIR]\n"
-           "                          [--log-file FILE]\n"
+           "                          [--log-file FILE] [--application NAME --broker NAME]\n"
+           "                          [--remote-timeouts IDLE,REQUEST]\n"
            "  URL: ipc://NAME, tcp://127.0.0.1:PORT or tls://127.0.0.1:PORT (tls needs --identity-store)\n"
            "  Prints \"ready\" once every listener is up; ends with 0 on SIGTERM or SIGINT,\n"
            "  with 2 for bad arguments and with 1 when the server cannot start.\n";

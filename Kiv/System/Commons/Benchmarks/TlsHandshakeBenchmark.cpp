@@ -2,8 +2,9 @@
 // holding 1, 50 or 500 certificates (the server's root among them).
 //
 // Ours: a TlsSocket listener and TlsSocket clients over one shared client
-// TlsContext, which builds each handshake's verification store from the trust
-// store as it is on disk when the handshake starts. Reference: bare OpenSSL
+// TlsContext, which gives each handshake the verification store of the trust
+// store as it is on disk when the handshake starts (built once and shared
+// while the store's folders do not change). Reference: bare OpenSSL
 // with the same certificates in a store loaded once. Both ends run
 // non-blocking in the benchmark's thread and step in turn, so the time is that
 // of the handshake itself (and, for ours, of reading the trust store), without
@@ -387,6 +388,9 @@ BENCHMARK(BM_RawOpenSslHandshake)->Arg(1)->Arg(50)->Arg(500)->Unit(benchmark::kM
 const bool registered =
     RatioReporter::Register("tls_handshake_trust_1", "BM_TlsSocketHandshake/1", "BM_RawOpenSslHandshake/1") &&
     RatioReporter::Register("tls_handshake_trust_50", "BM_TlsSocketHandshake/50", "BM_RawOpenSslHandshake/50") &&
-    RatioReporter::Register("tls_handshake_trust_500", "BM_TlsSocketHandshake/500", "BM_RawOpenSslHandshake/500");
+    RatioReporter::Register("tls_handshake_trust_500", "BM_TlsSocketHandshake/500", "BM_RawOpenSslHandshake/500") &&
+    // Ours against ours: the cost of a large trust store per handshake
+    // (at most 1.25, a rate with 500 certificates of at least 0.8 times that with 1).
+    RatioReporter::Register("tls_handshake_500_vs_1", "BM_TlsSocketHandshake/500", "BM_TlsSocketHandshake/1");
 
 } // namespace

@@ -14,10 +14,19 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <optional>
+#include <string>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Kiv::System::Commons::Net
 {
@@ -116,6 +125,7 @@ TlsContext::TlsContext(TlsOptions options)
 
 TlsContext::~TlsContext()
 {
+    X509_STORE_free(this->trustCache);
     SSL_CTX_free(this->sslCtx);
 }
 
@@ -133,6 +143,7 @@ void TlsContext::InitServer(const String& identityStoreName, const String& trust
     {
         SSL_CTX_set_verify(this->sslCtx, SSL_VERIFY_PEER | SSL_VERIFY_FAIL_IF_NO_PEER_CERT, nullptr);
         this->InitTrustStore(trustStoreName);
+        this->DisableResumption();
     }
     const auto* id = reinterpret_cast<const unsigned char*>(sessionIdContext);
     if (SSL_CTX_set_session_id_context(this->sslCtx, id, static_cast<unsigned>(std::strlen(sessionIdContext))) != 1)
@@ -155,10 +166,22 @@ void TlsContext::InitClient(const String& trustStoreName, const String& identity
     }
     this->InitTrustStore(trustStoreName);
     SSL_CTX_set_verify(this->sslCtx, SSL_VERIFY_PEER, nullptr);
+    this->DisableResumption();
     if (!identityStoreName.IsEmpty())
     {
         this->InitIdentityStore(identityStoreName);
     }
+}
+
+void TlsContext::DisableResumption()
+{
+    // A resumed session skips verification: a peer whose certificate was
+    // revoked, or whose root was removed, after its first handshake would be
+    // let in again. So a context that verifies its peers neither keeps
+    // session ids (TLS 1.2) nor issues tickets (TLS 1.2 and 1.3).
+    SSL_CTX_set_session_cache_mode(this->sslCtx, SSL_SESS_CACHE_OFF);
+    SSL_CTX_set_options(this->sslCtx, SSL_OP_NO_TICKET);
+    SSL_CTX_set_num_tickets(this->sslCtx, 0);
 }
 
 void TlsContext::InitIdentityStore(const String& name)
@@ -264,9 +287,99 @@ X509_STORE* TlsContext::BuildTrustStore(const String& name)
     return nullptr;
 }
 
+namespace
+{
+// Appends the state of the folder open at descriptor (which it closes) and,
+// down to the given depth, of its sub-folders: every entry's name, inode,
+// size and change times, in the folder's own order (a folder whose order
+// changed has changed). False when a folder cannot be read.
+bool AppendFolderState(int descriptor, int depth, std::string& state)
+{
+    DIR* const folder = ::fdopendir(descriptor);
+    if (folder == nullptr)
+    {
+        ::close(descriptor);
+        return false;
+    }
+    bool readable = true;
+    errno = 0;
+    for (const dirent* entry = ::readdir(folder); entry != nullptr && readable; entry = ::readdir(folder))
+    {
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+        {
+            continue;
+        }
+        struct stat status{};
+        if (::fstatat(::dirfd(folder), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0)
+        {
+            readable = false;
+            break;
+        }
+        const std::int64_t numbers[] = {static_cast<std::int64_t>(status.st_ino), status.st_size,
+            status.st_mtim.tv_sec, status.st_mtim.tv_nsec, status.st_ctim.tv_sec, status.st_ctim.tv_nsec};
+        state.append(entry->d_name, std::strlen(entry->d_name) + 1);
+        state.append(reinterpret_cast<const char*>(numbers), sizeof numbers);
+        if (depth > 0 && S_ISDIR(status.st_mode))
+        {
+            const int child = ::openat(::dirfd(folder), entry->d_name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+            readable = child >= 0 && AppendFolderState(child, depth - 1, state);
+            state.push_back('\0');
+        }
+    }
+    ::closedir(folder);
+    return readable;
+}
+
+// The state of a store's folders (the store's lists lie two levels deep):
+// any change that a new verification store would see changes it. Empty when
+// the folder cannot be read (nothing is cached then). Read with plain system
+// calls: it runs at every handshake.
+std::string StoreFolderState(const String& directory)
+{
+    const int descriptor = ::open(directory.CStr(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::string state = directory.GetStdString();
+    state.push_back('\0');
+    if (descriptor < 0 || !AppendFolderState(descriptor, 2, state))
+    {
+        return {};
+    }
+    return state;
+}
+} // namespace
+
+X509_STORE* TlsContext::AcquireTrustStore()
+{
+    const std::optional<String> directory =
+        Security::TrustStoreProvider::GetInstance().FindStoreDirectory(this->trustStoreName);
+    const std::string state = directory ? StoreFolderState(*directory) : std::string();
+    if (!state.empty())
+    {
+        const std::lock_guard<std::mutex> guard(this->trustCacheMutex);
+        if (this->trustCache != nullptr && state == this->trustCacheKey && X509_STORE_up_ref(this->trustCache) == 1)
+        {
+            return this->trustCache;
+        }
+    }
+    X509_STORE* const built = this->BuildTrustStore(this->trustStoreName);
+    if (built == nullptr || state.empty())
+    {
+        return built;
+    }
+    // Built from a state that may have changed meanwhile: the next handshake
+    // then sees another state and builds again, never an outdated store.
+    const std::lock_guard<std::mutex> guard(this->trustCacheMutex);
+    if (X509_STORE_up_ref(built) == 1)
+    {
+        X509_STORE_free(this->trustCache);
+        this->trustCache = built;
+        this->trustCacheKey = state;
+    }
+    return built;
+}
+
 void TlsContext::InstallConnectionTrustStore(SSL* ssl)
 {
-    X509_STORE* store = this->BuildTrustStore(this->trustStoreName);
+    X509_STORE* store = this->AcquireTrustStore();
     if (store == nullptr)
     {
         // Nothing is trusted: the peer's certificate cannot verify.

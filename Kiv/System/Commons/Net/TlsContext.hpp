@@ -6,6 +6,9 @@
 
 #include <openssl/types.h>
 
+#include <mutex>
+#include <string>
+
 
 namespace Kiv::System::Commons::Net
 {
@@ -107,10 +110,24 @@ private:
     // A new store of the named trust store with the context's revocation and
     // chain flags, owned by the caller; null on failure (logged).
     X509_STORE* BuildTrustStore(const String& name);
+    // A reference (the caller's) to the verification store of the trust
+    // store as it is on disk: the cached one while the store's folders are
+    // unchanged, else a new one that replaces it; null on failure (logged).
+    X509_STORE* AcquireTrustStore();
     void CheckIdentity(const String& name) const;
+    // No session ids kept, no tickets issued: every handshake verifies anew.
+    void DisableResumption();
     void EnforceMinimumSecurityLevel();
 
     SSL_CTX* sslCtx = nullptr;
+    // The verification store built last and the state of the trust store's
+    // folders it was built from (every entry's name, inode, size and
+    // modification time): building reads every certificate, so handshakes
+    // share it, each with a reference of its own, until the folders change.
+    // Guarded by trustCacheMutex: handshakes run on several threads.
+    std::mutex trustCacheMutex;
+    X509_STORE* trustCache = nullptr;
+    std::string trustCacheKey;
     TlsOptions options = TlsOptions::None;
     String trustStoreName;
     String identityStoreName;

@@ -63,6 +63,8 @@ public:
     // OpenSSL refuses the list.
     void SetCipherList(String cipherList);
     using TlsChannel::SetHandshakeTimeout;
+    using TlsChannel::GetPendingAcceptCount;
+    using TlsChannel::MaxPendingHandshakes;
 
     using TlsChannel::Send;
     using TlsChannel::Receive;

@@ -15,6 +15,7 @@
 #include "Kiv/System/Commons/Security/Internal/OpenSslError.hpp"
 #include "Kiv/System/Commons/Security/Internal/OpenSslX509Name.hpp"
 #include "Kiv/System/Commons/Security/Internal/OpenSslX509REQ.hpp"
+#include "Kiv/System/Commons/Security/Internal/PrivateFolder.hpp"
 #include "Kiv/System/Commons/Security/KeyPairTpm.hpp"
 
 #include <openssl/bio.h>
@@ -124,7 +125,7 @@ void IdentityStore::CreateAllDirectories() const
 {
     if (!this->storePath.empty())
     {
-        Io::Directory::Create(this->storePath);
+        Internal::PrivateFolder::Create(this->storePath);
     }
 }
 

@@ -7,11 +7,13 @@
 #include "Kiv/System/Commons/Net/IpAddress.hpp"
 #include "Kiv/System/Commons/ParseException.hpp"
 #include "Kiv/System/Commons/Sanitization/Filters/StringFilter.hpp"
+#include "Kiv/System/Commons/Security/Internal/KeyFileWriter.hpp"
 #include "Kiv/System/Commons/Security/Internal/OpenSslError.hpp"
 #include "Kiv/System/Commons/Security/Internal/OpenSslX509CRLStack.hpp"
 #include "Kiv/System/Commons/Security/Internal/OpenSslX509Stack.hpp"
 #include "Kiv/System/Commons/Security/Internal/OpenSslX509Store.hpp"
 #include "Kiv/System/Commons/Security/Internal/OpenSslX509StoreCtx.hpp"
+#include "Kiv/System/Commons/Security/Internal/PrivateFolder.hpp"
 
 #include <openssl/asn1.h>
 #include <openssl/ssl.h>
@@ -19,6 +21,7 @@
 #include <openssl/x509_vfy.h>
 #include <openssl/x509v3.h>
 
+#include <cstring>
 #include <ctime>
 #include <utility>
 
@@ -104,11 +107,11 @@ void TrustStore::CreateAllDirectories() const
     {
         return;
     }
-    Io::Directory::Create(this->path);
+    Internal::PrivateFolder::Create(this->path);
     for (const char* listDirectory :
         {TrustListDirectory, IssuerListDirectory, TrustedCrlDirectory, IssuerCrlDirectory, RejectedDirectory})
     {
-        Io::Directory::Create(this->ListPath(listDirectory));
+        Internal::PrivateFolder::Create(this->ListPath(listDirectory));
     }
 }
 
@@ -268,9 +271,10 @@ bool TrustStore::ValidateCertificate(
         else
         {
             // With its length, so that a NUL byte inside is refused, not cut.
+            // The subject's common name is compared only when the
+            // certificate names no DNS host among its alternative names.
             required = X509_VERIFY_PARAM_set1_host(
                            parameters, this->hostNameToVerify.data(), this->hostNameToVerify.size()) == 1;
-            X509_VERIFY_PARAM_set_hostflags(parameters, X509_CHECK_FLAG_ALWAYS_CHECK_SUBJECT);
         }
         if (!required)
         {
@@ -573,7 +577,7 @@ SecurityConfigurationError TrustStore::GeneratePemTrustList(const String& filePa
         const String folder = Io::Path::GetDirectoryName(filePath);
         if (!folder.empty() && !Io::Directory::Exists(folder))
         {
-            Io::Directory::Create(folder);
+            Internal::PrivateFolder::Create(folder);
         }
         // Complete in memory, then one atomic replace: a failure leaves the
         // old list, never a missing or half-written one.
@@ -587,7 +591,14 @@ SecurityConfigurationError TrustStore::GeneratePemTrustList(const String& filePa
             }
             content.insert(content.end(), pem.begin(), pem.end());
         }
-        Io::File::WriteAllAtomic(filePath, content);
+        // Owner-only like the store itself (an empty list is a valid one).
+        bool openFailed = false;
+        const int error =
+            Internal::KeyFileWriter::TryWrite(filePath, content.data(), content.size(), openFailed, 0600);
+        if (error != 0)
+        {
+            throw Io::IoException("Cannot write {0}: {1}", filePath, String(std::strerror(error)));
+        }
         return SecurityConfigurationError::None;
     }
     catch (const Kiv::Exception& e)

@@ -49,6 +49,20 @@ bool TrustStoreProvider::TryGetTrustStore(const String& storeName, std::shared_p
     return true;
 }
 
+std::optional<String> TrustStoreProvider::FindStoreDirectory(const String& storeName) const
+{
+    if (!StoreNameSanitizer::CheckStoreName(storeName))
+    {
+        return std::nullopt;
+    }
+    const std::optional<String> path = this->stores.FindSearchPath(storeName);
+    if (!path)
+    {
+        return std::nullopt;
+    }
+    return *path + TrustStore::DirectorySeparator + storeName;
+}
+
 std::shared_ptr<TrustStore> TrustStoreProvider::GetTrustStore(const String& storeName)
 {
     if (!StoreNameSanitizer::CheckStoreName(storeName))

@@ -8,6 +8,7 @@
 #include "Kiv/System/Commons/Security/TrustStore.hpp"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace Kiv::System::Commons::Security
@@ -55,6 +56,9 @@ public:
     // false (store unchanged) for a refused name (logged at Error) or a
     // missing store.
     bool TryGetTrustStore(const String& storeName, std::shared_ptr<TrustStore>& store);
+    // The directory TryGetTrustStore would open, without opening it; nothing
+    // for a refused name or a missing store.
+    std::optional<String> FindStoreDirectory(const String& storeName) const;
     // ArgumentOutOfRangeException "TrustStore name {0} is not allowed",
     // Io::NotExistException "TrustStore {0} does not exist".
     std::shared_ptr<TrustStore> GetTrustStore(const String& storeName);

@@ -275,6 +275,65 @@ TEST_F(TlsInteropSystemTest, WeakServerKeyIsRefused)
     EXPECT_TRUE(Contains(events.GetRejections(), TlsVerificationError::EeKeyTooSmall));
 }
 
+// Regression: a server that verifies its clients resumed sessions (a TLS 1.2
+// session id, a TLS 1.3 ticket) without verifying again, so a client whose
+// root had been removed from the trust store since its first handshake was
+// let in by resuming. Such a server now never resumes.
+TEST_F(TlsInteropSystemTest, VerifyingServerDoesNotResumeSessions)
+{
+    for (const char* version : {"-tls1_2", "-tls1_3"})
+    {
+        SCOPED_TRACE(version);
+        TlsTestServer server("server", "roots");
+        server.Start();
+        const std::string session = this->Output(std::string("session") + version + ".pem").string();
+        const std::vector<std::string> common{"s_client", "-connect", "127.0.0.1:" + std::to_string(server.GetPort()),
+            version, "-CAfile", this->rootFile, "-cert", this->leafFile, "-key", this->leafKeyFile, "-cert_chain",
+            this->intermediateFile};
+
+        std::vector<std::string> first = common;
+        first.insert(first.end(), {"-sess_out", session});
+        OpenSslProcess firstClient(first, this->Output("first.txt"));
+        ASSERT_TRUE(firstClient.WaitForOutput("hello")) << firstClient.GetOutput();
+        firstClient.CloseInput();
+        EXPECT_EQ(std::optional<int>(0), firstClient.WaitForExit()) << firstClient.GetOutput();
+        ASSERT_TRUE(server.WaitForServed(1));
+        EXPECT_NE(std::string::npos, firstClient.GetOutput().find("New, ")) << firstClient.GetOutput();
+
+        // The session is offered again while it is still known: a full
+        // handshake. (A session that got neither id nor ticket is not even
+        // written out by the client: nothing to offer.)
+        std::vector<std::string> second = common;
+        if (std::filesystem::exists(session))
+        {
+            second.insert(second.end(), {"-sess_in", session});
+        }
+        OpenSslProcess secondClient(second, this->Output("second.txt"));
+        ASSERT_TRUE(secondClient.WaitForOutput("hello")) << secondClient.GetOutput();
+        secondClient.CloseInput();
+        secondClient.WaitForExit();
+        EXPECT_EQ(std::string::npos, secondClient.GetOutput().find("Reused, ")) << secondClient.GetOutput();
+        ASSERT_TRUE(server.WaitForServed(2));
+
+        // Without the root the same session no longer gets the client in.
+        for (const auto& entry : std::filesystem::directory_iterator(this->trusts / "roots" / "trusted"))
+        {
+            if (entry.is_regular_file())
+            {
+                std::filesystem::remove(entry.path());
+            }
+        }
+        OpenSslProcess third(second, this->Output("third.txt"));
+        third.CloseInput();
+        third.WaitForExit();
+        EXPECT_EQ(std::string::npos, third.GetOutput().find("Reused, ")) << third.GetOutput();
+        EXPECT_TRUE(server.WaitForFailures(1)) << third.GetOutput();
+        EXPECT_EQ(2, server.GetServed());
+        server.Stop();
+        Security::Tests::WriteTrustStore(this->trusts / "roots", {this->pki->root.get()}, {this->crl.get()});
+    }
+}
+
 } // namespace
 
 } // namespace Kiv::System::Commons::Net::Tests

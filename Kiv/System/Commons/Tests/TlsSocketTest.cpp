@@ -326,6 +326,32 @@ TEST_F(TlsSocketTest, SilentClientDoesNotStopOthersFromBeingServed)
     }
 }
 
+// Pins the fault that a listener took every client into a handshake of its
+// own, so that a flood of clients that never finish made it hold and step
+// any number of handshakes: at the bound the others wait in the backlog.
+TEST_F(TlsSocketTest, PendingHandshakesAreBounded)
+{
+    TlsSocket listener(SocketType::Tcp, SocketDomain::Ipv4, SocketBlockingMode::NonBlocking);
+    listener.InitServer("server", "");
+    int port = 0;
+    ASSERT_EQ(0, listener.GetSocket()->Bind2(Loopback(), port));
+    ASSERT_EQ(0, listener.GetSocket()->Listen(64));
+    std::vector<std::unique_ptr<Socket>> silent;
+    for (std::size_t i = 0; i < TlsSocket::MaxPendingHandshakes + 8; ++i)
+    {
+        silent.push_back(std::make_unique<Socket>(SocketType::Tcp, SocketDomain::Ipv4, SocketBlockingMode::Blocking));
+        ASSERT_EQ(0, silent.back()->Connect(Loopback(), port));
+    }
+    IpAddress peer;
+    int peerPort = 0;
+    SocketError error = SocketError::None;
+    for (std::size_t i = 0; i < 4 * silent.size(); ++i)
+    {
+        EXPECT_EQ(nullptr, listener.Accept(peer, peerPort, error));
+    }
+    EXPECT_EQ(TlsSocket::MaxPendingHandshakes, listener.GetPendingAcceptCount());
+}
+
 // Pins the fault that a handshake that never finished held its connection
 // (and the listener) for ever: it is dropped after the handshake time-out.
 TEST_F(TlsSocketTest, HandshakeThatDoesNotFinishInTimeIsDropped)

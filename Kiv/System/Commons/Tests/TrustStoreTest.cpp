@@ -2,6 +2,7 @@
 #include "Kiv/System/Commons/Io/File.hpp"
 #include "Kiv/System/Commons/Security/Certificate.hpp"
 #include "Kiv/System/Commons/Security/CertificateRevocationList.hpp"
+#include "Kiv/System/Commons/Security/IdentityStore.hpp"
 #include "Kiv/System/Commons/Security/TrustStore.hpp"
 #include "Kiv/System/Commons/Tests/SecurityTestMaterial.hpp"
 
@@ -10,6 +11,7 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <csignal>
@@ -112,6 +114,69 @@ TEST_F(TrustStoreTest, CreatesItsDirectoryLayout)
     const bool rootHadRejected = std::filesystem::exists("/rejected");
     TrustStore({}, {}).CreateAllDirectories();
     EXPECT_EQ(rootHadRejected, std::filesystem::exists("/rejected")) << "a store without directory creates nothing";
+}
+
+namespace
+{
+// The permission bits of a file or folder.
+unsigned ModeOf(const std::filesystem::path& path)
+{
+    struct stat status{};
+    return ::stat(path.c_str(), &status) == 0 ? (status.st_mode & 07777) : 0xFFFFFFFFu;
+}
+
+// Sets the umask for one scope.
+class UmaskScope
+{
+public:
+    explicit UmaskScope(mode_t mask) : old(::umask(mask)) {}
+    ~UmaskScope() { ::umask(this->old); }
+    UmaskScope(const UmaskScope&) = delete;
+    UmaskScope& operator=(const UmaskScope&) = delete;
+
+private:
+    mode_t old;
+};
+} // namespace
+
+// Regression: store folders and files followed the umask, so under umask 0
+// another local user could plant a root in "trusted/" or replace a
+// certificate. They get owner-only modes whatever the umask.
+TEST_F(TrustStoreTest, StoreFoldersAndFilesAreOwnerOnlyUnderUmaskZero)
+{
+    const UmaskScope mask(0);
+    const std::filesystem::path trust = this->folder / "umask" / "trust";
+    TrustStore store(String(trust.string()));
+    store.CreateAllDirectories();
+    ASSERT_EQ(SecurityConfigurationError::None, store.AddElement(SecurityListType::TrustList, ToPem(this->pki.root.get())));
+    ASSERT_EQ(SecurityConfigurationError::None, store.AddElement(SecurityListType::TrustCrlList, ToDer(this->pki.crl.get())));
+    for (const char* sub : {"", "trusted", "issuers", "trusted/crl", "issuers/crl", "rejected"})
+    {
+        EXPECT_EQ(0700u, ModeOf(trust / sub)) << sub;
+    }
+    EXPECT_EQ(0700u, ModeOf(this->folder / "umask")) << "a missing parent is made owner-only too";
+    for (const char* sub : {"trusted", "trusted/crl"})
+    {
+        for (const auto& entry : std::filesystem::directory_iterator(trust / sub))
+        {
+            if (entry.is_regular_file())
+            {
+                EXPECT_EQ(0600u, ModeOf(entry.path())) << entry.path();
+            }
+        }
+    }
+    const std::filesystem::path list = this->folder / "umask" / "lists" / "trusted.pem";
+    ASSERT_EQ(SecurityConfigurationError::None, store.GeneratePemTrustList(String(list.string())));
+    EXPECT_EQ(0700u, ModeOf(list.parent_path()));
+
+    const std::filesystem::path identities = this->folder / "umask" / "identities";
+    IdentityStore identity(String(identities.string()), String("id"), IdentityStore::KeyMustExist::No);
+    identity.CreateAllDirectories();
+    ASSERT_EQ(SecurityConfigurationError::None,
+        identity.SetCertificate(PemBundle({this->pki.leaf.get(), this->pki.intermediate.get()})));
+    EXPECT_EQ(0700u, ModeOf(identities));
+    EXPECT_EQ(0700u, ModeOf(identities / "id"));
+    EXPECT_EQ(0600u, ModeOf(identities / "id" / "certificate.pem"));
 }
 
 // The issue's chain: leaf -> intermediate (issuer list) -> root (trusted).
@@ -230,6 +295,17 @@ TEST_F(TrustStoreTest, HostNameAndAddressMustMatch)
         << "a name with a NUL byte is refused, not cut";
     store.SetHostNameToVerify("10.0.0.1");
     EXPECT_FALSE(store.ValidateCertificate(Cert(addressAsName), std::vector<Certificate>()));
+
+    // Regression: the subject's common name was checked even when the
+    // certificate names its hosts as alternative names, so a certificate for
+    // "other.example" with the common name "kiv.test" validated for "kiv.test".
+    request.commonName = "kiv.test";
+    const X509Ptr alternative = MakeCertificateWithDnsName(
+        request, "other.example", this->pki.leafKey.get(), this->pki.intermediate.get(), this->pki.intermediateKey.get());
+    store.SetHostNameToVerify("kiv.test");
+    EXPECT_FALSE(store.ValidateCertificate(Cert(alternative), std::vector<Certificate>()));
+    store.SetHostNameToVerify("other.example");
+    EXPECT_TRUE(store.ValidateCertificate(Cert(alternative), std::vector<Certificate>()));
 }
 
 TEST_F(TrustStoreTest, ExpiredIssuerIsAcceptedOnlyWhenAskedAndWhenItWasValidAtIssue)

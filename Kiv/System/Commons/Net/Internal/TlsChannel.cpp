@@ -476,7 +476,7 @@ TlsChannel::Accepted TlsChannel::AcceptChannel(IpAddress& address, int& port, So
         }
         // The listening socket comes first, then the pending handshakes in order.
         std::size_t stepFrom = this->pendingAccepts.size();
-        if (ready > 0 && readiness[0] != 0)
+        if (ready > 0 && readiness[0] != 0 && this->pendingAccepts.size() < MaxPendingHandshakes)
         {
             Accepted accepted = this->TcpAcceptChannel(address, port, error);
             if (accepted.channel == nullptr)
@@ -517,7 +517,9 @@ int TlsChannel::WaitForAcceptable(std::chrono::milliseconds timeout, std::vector
 {
     std::vector<pollfd> descriptors;
     descriptors.reserve(this->pendingAccepts.size() + 1);
-    descriptors.push_back({this->socket->GetSocketDescriptor(), POLLIN, 0});
+    // At the bound of pending handshakes new clients stay in the backlog.
+    const bool admitting = this->pendingAccepts.size() < MaxPendingHandshakes;
+    descriptors.push_back({this->socket->GetSocketDescriptor(), static_cast<short>(admitting ? POLLIN : 0), 0});
     Clock::time_point earliest = Clock::time_point::max();
     for (const PendingAccept& pending : this->pendingAccepts)
     {

@@ -56,6 +56,9 @@ public:
     };
 
     static constexpr std::chrono::milliseconds defaultHandshakeTimeout{30000};
+    // Handshakes a listener runs side by side at most: each costs memory and
+    // verification work, so further clients wait in the backlog meanwhile.
+    static constexpr std::size_t MaxPendingHandshakes = 32;
 
     virtual ~TlsChannel();
 

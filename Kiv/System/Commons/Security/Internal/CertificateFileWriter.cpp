@@ -1,9 +1,7 @@
 #include "Kiv/System/Commons/Security/Internal/CertificateFileWriter.hpp"
 
-#include "Kiv/System/Commons/Io/AccessDeniedException.hpp"
-#include "Kiv/System/Commons/Io/File.hpp"
 #include "Kiv/System/Commons/Io/IoException.hpp"
-#include "Kiv/System/Commons/Io/NotExistException.hpp"
+#include "Kiv/System/Commons/Security/Internal/KeyFileWriter.hpp"
 
 namespace Kiv::System::Commons::Security::Internal
 {
@@ -15,21 +13,12 @@ void CertificateFileWriter::Write(const String& path, const std::vector<std::uin
     {
         throw Io::IoException(writeFailedText, path);
     }
-    try
+    // Owner-only from the first byte, whatever the umask: a certificate file
+    // that others could replace would let them choose what is trusted.
+    bool openFailed = false;
+    if (KeyFileWriter::TryWrite(path, bytes.data(), bytes.size(), openFailed, 0600) != 0)
     {
-        Io::File::WriteAllAtomic(path, bytes);
-    }
-    catch (const Io::NotExistException&)
-    {
-        throw Io::IoException(openFailedText, path);
-    }
-    catch (const Io::AccessDeniedException&)
-    {
-        throw Io::IoException(openFailedText, path);
-    }
-    catch (const Kiv::Exception&)
-    {
-        throw Io::IoException(writeFailedText, path);
+        throw Io::IoException(openFailed ? openFailedText : writeFailedText, path);
     }
 }
 

@@ -9,7 +9,8 @@ namespace Kiv::System::Commons::Security::Internal
 {
 
 // Writes certificates and revocation lists, which are state files: the file
-// is replaced atomically, so a reader or a power loss never sees half of one.
+// is replaced atomically, so a reader or a power loss never sees half of one,
+// and it is the owner's alone (0600) from its first byte.
 class CertificateFileWriter
 {
 public:

@@ -38,7 +38,8 @@ bool WriteFully(int descriptor, const std::uint8_t* data, std::size_t size)
 
 } // namespace
 
-int KeyFileWriter::TryWrite(const String& path, const std::uint8_t* data, std::size_t size, bool& openFailed)
+int KeyFileWriter::TryWrite(
+    const String& path, const std::uint8_t* data, std::size_t size, bool& openFailed, unsigned mode)
 {
     const std::filesystem::path target(path.GetStdString());
     std::filesystem::path folder = target.parent_path();
@@ -60,7 +61,7 @@ int KeyFileWriter::TryWrite(const String& path, const std::uint8_t* data, std::s
     }
     int error = 0;
     // Also when the file system gave other bits: nothing is written before.
-    if (::fchmod(descriptor, 0600) != 0 || !WriteFully(descriptor, data, size) || ::fsync(descriptor) != 0)
+    if (::fchmod(descriptor, static_cast<mode_t>(mode & 0600)) != 0 || !WriteFully(descriptor, data, size) || ::fsync(descriptor) != 0)
     {
         error = errno;
     }

@@ -22,7 +22,10 @@ public:
     // 0 on success, else the errno of the failed step; openFailed tells
     // whether the temporary file could not even be created (missing folder,
     // no access).
-    static int TryWrite(const String& path, const std::uint8_t* data, std::size_t size, bool& openFailed);
+    // mode: the file's permission bits (0600 for secrets; certificates too,
+    // so that nobody else can replace what the store trusts).
+    static int TryWrite(
+        const String& path, const std::uint8_t* data, std::size_t size, bool& openFailed, unsigned mode = 0600);
 
     // Io::IoException "Cannot open KeyPair file {0} for writing, error: {1}"
     // or "Cannot save KeyPair to {0} error: {1}" with the path and the

@@ -3,6 +3,7 @@
 #include "Kiv/System/Commons/Diagnostics/Logging/LogFormat.hpp"
 #include "Kiv/System/Commons/Io/Directory.hpp"
 #include "Kiv/System/Commons/Io/IoException.hpp"
+#include "Kiv/System/Commons/Security/Internal/PrivateFolder.hpp"
 #include "Kiv/System/Commons/Security/Internal/StoreNameSanitizer.hpp"
 
 #include <memory>
@@ -97,7 +98,7 @@ SecurityConfigurationError StoreDirectories::Add(const String& storeName,
         {
             return SecurityConfigurationError::StoreExists;
         }
-        Io::Directory::Create(directory);
+        PrivateFolder::Create(directory);
         fill(directory);
         return SecurityConfigurationError::None;
     });
