@@ -14,6 +14,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -409,7 +410,11 @@ TEST_F(ProcessManagerTest, SetEnvironmentVariableChangesAKnownVariable)
     String value;
     ASSERT_TRUE(Commons::Environment::GetVariableValue("KIV_ACF_TEST_VARIABLE", value));
     EXPECT_EQ("after", value);
-    EXPECT_STREQ("after", ::getenv("KIV_ACF_TEST_VARIABLE"));
+    // Child processes started from now on see the new value; this process's
+    // own environment is left alone once it runs.
+    const auto childEnvironment = Commons::Environment::BuildChildEnvironment();
+    EXPECT_NE(childEnvironment.end(),
+        std::find(childEnvironment.begin(), childEnvironment.end(), "KIV_ACF_TEST_VARIABLE=after"));
 }
 
 } // namespace
