@@ -200,9 +200,10 @@ rapidjson::Value MakeString(const char* text, std::size_t length, rapidjson::Mem
 
 } // namespace
 
-void JsonWriter::WriteValue(const char* name, const bool& value)
+template <std::same_as<bool> T>
+void JsonWriter::WriteValue(const char* name, const T& value)
 {
-    rapidjson::Value json(value);
+    rapidjson::Value json(static_cast<bool>(value));
     Insert(*this->impl, name, json);
 }
 
@@ -313,6 +314,7 @@ String JsonWriter::SaveToText() const
     return text;
 }
 
+template void JsonWriter::WriteValue(const char*, const bool&);
 template void JsonWriter::WriteValue(const char*, const unsigned char&);
 template void JsonWriter::WriteValue(const char*, const signed char&);
 template void JsonWriter::WriteValue(const char*, const unsigned short&);
