@@ -1,7 +1,5 @@
 #include "Kiv/System/Commons/Json/JsonWriter.hpp"
 
-#include "Kiv/Exception.hpp"
-#include "Kiv/System/Commons/Io/File.hpp"
 #include "Kiv/System/Commons/JsonException.hpp"
 #include "Kiv/System/Commons/Json/JsonWriterImpl.hpp"
 
@@ -269,20 +267,7 @@ void JsonWriter::WriteSimpleArray(const char* name, const std::vector<T>& values
 
 bool JsonWriter::TrySaveDocument() const
 {
-    std::string text;
-    if (!this->impl->TryWriteText(this->impl->IsPrettyPrint(), text))
-    {
-        return false;
-    }
-    try
-    {
-        Io::File::WriteAllAtomic(this->impl->GetFileName(), std::vector<std::uint8_t>(text.begin(), text.end()), true);
-    }
-    catch (const Kiv::Exception&)
-    {
-        return false;
-    }
-    return true;
+    return this->impl->TrySaveFile(true);
 }
 
 void JsonWriter::SaveDocument() const
