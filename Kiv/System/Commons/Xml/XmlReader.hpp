@@ -189,24 +189,27 @@ bool XmlReader::TryConvert(const std::string& text, T& value, std::string& reaso
         value = static_cast<T>(converted);
         return true;
     }
-    // lexical_cast reads "-1" as an unsigned type's largest value.
-    if constexpr (std::is_integral_v<T> && std::is_unsigned_v<T> && !std::is_same_v<T, bool>)
+    else
     {
-        if (!text.empty() && text.front() == '-')
+        // lexical_cast reads "-1" as an unsigned type's largest value.
+        if constexpr (std::is_integral_v<T> && std::is_unsigned_v<T> && !std::is_same_v<T, bool>)
         {
-            reason = "bad numeric conversion: negative overflow";
+            if (!text.empty() && text.front() == '-')
+            {
+                reason = "bad numeric conversion: negative overflow";
+                return false;
+            }
+        }
+        try
+        {
+            value = boost::lexical_cast<T>(text);
+            return true;
+        }
+        catch (const boost::bad_lexical_cast& e)
+        {
+            reason = e.what();
             return false;
         }
-    }
-    try
-    {
-        value = boost::lexical_cast<T>(text);
-        return true;
-    }
-    catch (const boost::bad_lexical_cast& e)
-    {
-        reason = e.what();
-        return false;
     }
 }
 
