@@ -105,6 +105,40 @@ private:
 constexpr unsigned parseFlags =
     rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag | rapidjson::kParseValidateEncodingFlag;
 
+// Reads text[0, length) and gives NUL past its end without reading there:
+// the parser's UTF-8 check takes the continuation bytes of a sequence without
+// looking for the end, so a text that ends inside a sequence would otherwise
+// be read beyond its terminator. Input only.
+class BoundedStream
+{
+public:
+    using Ch = char;
+
+    BoundedStream(const char* text, std::size_t length) noexcept : begin(text), current(text), end(text + length) {}
+
+    Ch Peek() const noexcept { return this->current < this->end ? *this->current : '\0'; }
+    Ch Take() noexcept { return this->current < this->end ? *this->current++ : '\0'; }
+    std::size_t Tell() const noexcept { return static_cast<std::size_t>(this->current - this->begin); }
+
+    Ch* PutBegin()
+    {
+        RAPIDJSON_ASSERT(false);
+        return nullptr;
+    }
+    void Put(Ch) { RAPIDJSON_ASSERT(false); }
+    void Flush() { RAPIDJSON_ASSERT(false); }
+    std::size_t PutEnd(Ch*)
+    {
+        RAPIDJSON_ASSERT(false);
+        return 0;
+    }
+
+private:
+    const char* begin;
+    const char* current;
+    const char* end;
+};
+
 // Closes the file of a parse.
 struct FileCloser
 {
@@ -160,7 +194,7 @@ bool JsonReader::Impl::TryParseText(const String& text)
 bool JsonReader::Impl::TryParse(const char* text, std::size_t length, const String& fileName)
 {
     auto parsed = std::make_unique<Storage>();
-    rapidjson::StringStream stream(text);
+    BoundedStream stream(text, length);
     rapidjson::ParseResult result;
     bool tooDeep = false;
     bool invalidEncoding = false;
@@ -176,7 +210,7 @@ bool JsonReader::Impl::TryParse(const char* text, std::size_t length, const Stri
     parsed->document.Populate(generator);
     if (!result.IsError() && stream.Tell() != length)
     {
-        // The parser took a NUL byte for the end of the text.
+        // The parser took a NUL byte inside the text for its end.
         result.Set(rapidjson::kParseErrorDocumentRootNotSingular, stream.Tell());
     }
     if (result.IsError())

@@ -69,7 +69,7 @@ public:
 private:
     struct Storage;
 
-    // Parses text, which is NUL-terminated at length; an earlier NUL ends the
+    // Parses text[0, length), never reading beyond it; a NUL inside ends the
     // text with a parse error.
     bool TryParse(const char* text, std::size_t length, const String& fileName);
 

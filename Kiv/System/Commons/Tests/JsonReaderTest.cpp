@@ -312,6 +312,28 @@ TEST(JsonReaderTest, TextMustBeStrictUtf8)
     EXPECT_EQ(std::vector<String>{"\xE2\x82\xAC\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xC3\xA4\xEF\xBF\xBF"}, values);
 }
 
+// Regression: checking the UTF-8 of a text that ends inside a multi-byte
+// sequence read past the end of the text.
+TEST(JsonReaderTest, TextEndingInsideAUtf8SequenceIsReadNoFurther)
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+        ("kiv-json-utf8-end-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    for (const std::string& end : std::vector<std::string>{"\xC3", "\xE0", "\xE2\x82", "\xF0", "\xF0\x9F", "\xF0\x9F\x98"})
+    {
+        // Long enough to live on the heap, where reading past it is caught.
+        const std::string text = std::string(64, ' ') + "[\"" + end;
+        JsonReader reader;
+        EXPECT_FALSE(JsonReader::TryCreateFromText(String(text), reader));
+        EXPECT_TRUE(ErrorText(reader).StartsWith("Parse error: Invalid encoding in string.")) << ErrorText(reader);
+        const std::filesystem::path file = folder / "cut.json";
+        std::ofstream(file, std::ios::binary) << text;
+        EXPECT_FALSE(JsonReader::TryCreate(file.string(), reader));
+        EXPECT_TRUE(ErrorText(reader).StartsWith("Parse error: Invalid encoding in string.")) << ErrorText(reader);
+    }
+    std::filesystem::remove_all(folder);
+}
+
 TEST(JsonReaderTest, CharacterBuffersNeedRoomForTheTerminator)
 {
     JsonReader reader = ReaderFor(R"({"s": "abcde", "e": "", "n": 5})");
