@@ -34,6 +34,10 @@ public:
     // Records into the session's configured snapshot output; refuses a
     // session that is not in snapshot mode.
     virtual bool RecordSessionSnapshot(const Kiv::BasicString<char>& sessionName) = 0;
+    // Records into the local folder outputPath (created by the daemon) instead
+    // of the configured output; refuses a session that is not in snapshot mode.
+    virtual bool RecordSessionSnapshot(const Kiv::BasicString<char>& sessionName,
+                                       const Kiv::BasicString<char>& outputPath) = 0;
     // Where the session writes its trace output: the output path of a normal
     // session, the control URLs of the outputs of a snapshot session.
     virtual std::vector<Kiv::BasicString<char>> ListSessionOutputs(const Kiv::BasicString<char>& sessionName) = 0;

@@ -5,8 +5,7 @@
 #include "Kiv/System/Commons/Configuration/ITicSerializable.hpp"
 #include "Kiv/System/Commons/Configuration/TicReader.hpp"
 #include "Kiv/System/Commons/XmlException.hpp"
-
-#include <boost/lexical_cast.hpp>
+#include "Kiv/System/Commons/Xml/XmlReader.hpp"
 
 #include <list>
 #include <map>
@@ -52,9 +51,9 @@ public:
     void GetUnreadAttributes(std::list<Kiv::BasicString<char>>& names);
 
     // The reader function of a value node converted to T (a text is taken as
-    // it stands). A value that does not convert, and a leading "-" on an
-    // unsigned type, throw XmlException "Cast of TIC attribute value to {0}
-    // failed value: {1}".
+    // it stands, an 8-bit integer as a number). A value that does not convert,
+    // and a leading "-" on an unsigned type, throw XmlException "Cast of TIC
+    // attribute value to {0} failed value: {1}".
     template <class T>
     static void ReadValue(void* target, TicReader& reader);
 
@@ -78,19 +77,11 @@ void TicAttributeList::ReadValue(void* target, TicReader& reader)
     }
     else
     {
-        const std::string& raw = text.GetStdString();
-        bool valid = true;
+        // The conversion of XML element content: strict, a leading "-" on an
+        // unsigned type refused, 8-bit integers read as numbers.
         T value{};
-        // lexical_cast would wrap a negative number into an unsigned type.
-        if constexpr (std::is_integral_v<T> && std::is_unsigned_v<T>)
-        {
-            valid = raw.empty() || raw.front() != '-';
-        }
-        if (valid)
-        {
-            valid = boost::conversion::try_lexical_convert(raw, value);
-        }
-        if (!valid)
+        std::string reason;
+        if (!Xml::XmlReader::TryConvert(text.GetStdString(), value, reason))
         {
             throw XmlException(
                 "Cast of TIC attribute value to {0} failed value: {1}", Kiv::TypeName<T>().GetName(), text);

@@ -256,7 +256,13 @@ void TraceController::SaveTraceOutputs(const SavingConfiguration& configuration,
     const String& sessionName = configuration.triggerSessionName;
     Internal::TracesCircularBufferSaver saver(configuration.savingDirectory, configuration.maxSavingSize);
     const bool snapshotMode = this->service->IsSessionInSnapshotMode(sessionName);
-    const std::vector<String> outputs = this->service->ListSessionOutputs(sessionName);
+    // A snapshot is recorded into an output of its own inside the saving
+    // directory, never into the session's configured one: that one (by default
+    // in the daemon's home) can be neither cleared nor deleted from here, so
+    // old snapshots piled up in it and were copied again at every trigger.
+    const String snapshotOutput = Internal::TracesCircularBufferSaver::GetSnapshotOutput(configuration.savingDirectory);
+    const std::vector<String> outputs =
+        snapshotMode ? std::vector<String>{snapshotOutput} : this->service->ListSessionOutputs(sessionName);
     saver.PrepareTracesSaving(sessionName, outputs, snapshotMode);
 
     const bool restart = this->restartSession;
@@ -269,7 +275,7 @@ void TraceController::SaveTraceOutputs(const SavingConfiguration& configuration,
     {
         LogFormat(log, LogLevel::Debug,
                   "Traces Saving Trigger - Session {0} is in Snapshot mode, Snapshot will be recorded", sessionName);
-        if (!this->service->RecordSessionSnapshot(sessionName))
+        if (!this->service->RecordSessionSnapshot(sessionName, snapshotOutput))
         {
             LogFormat(log, LogLevel::Error, "Traces Saving Trigger - Failed to recorde snapshot for Session {0}",
                       sessionName);

@@ -50,6 +50,22 @@ std::uint64_t DecodedLength(const char* data, std::uint32_t length) noexcept
     return decoded;
 }
 
+// RFC 4648 section 4: characters of the alphabet, then at most two "=" that
+// end the text (whose length is a multiple of 4). OpenSSL's filter decodes a
+// "=" elsewhere as if it were a letter, which yields bytes the text does not
+// hold, so such a text never reaches it.
+bool IsWellFormed(const char* data, std::uint32_t length) noexcept
+{
+    std::uint32_t padding = 0;
+    while (padding < 2 && padding < length && data[length - 1 - padding] == '=')
+    {
+        ++padding;
+    }
+    const auto inAlphabet = [](char c)
+    { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/'; };
+    return std::all_of(data, data + (length - padding), inAlphabet);
+}
+
 const unsigned char* BytesOf(const String& text) noexcept
 {
     return reinterpret_cast<const unsigned char*>(text.data());
@@ -125,6 +141,13 @@ EncodingResult Base64::DecodeInternal(const char* data, std::uint32_t length, By
     if (length > static_cast<std::uint32_t>(INT_MAX) || bufferSize > static_cast<std::uint64_t>(INT_MAX))
     {
         LogFormat(logger, LogLevel::Error, "Base64 string length of {0} exceeds the supported limit.", length);
+        return EncodingResult::Error;
+    }
+    if (!IsWellFormed(data, length))
+    {
+        // Nothing was decoded.
+        LogFormat(logger, LogLevel::Error, "The base64 string could not be decoded. Error: {}", 0);
+        output.clear();
         return EncodingResult::Error;
     }
 

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 namespace
@@ -46,6 +48,52 @@ void SetUpProcessOnce()
     (void)done;
 }
 
+// An independent decoder of RFC 4648 section 4 to compare with: letters of
+// the alphabet, then at most two "=" that end the text; the unused bits of the
+// last letter before "=" are not checked. Empty when the text is not Base64.
+std::optional<std::vector<unsigned char>> ReferenceDecode(const char* text, std::size_t size)
+{
+    static constexpr std::string_view alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    if (size == 0 || size % 4 != 0)
+    {
+        return std::nullopt;
+    }
+    std::vector<unsigned char> bytes;
+    for (std::size_t group = 0; group < size; group += 4)
+    {
+        std::uint32_t bits = 0;
+        int padding = 0;
+        for (std::size_t k = 0; k < 4; ++k)
+        {
+            const char c = text[group + k];
+            const std::size_t value = alphabet.find(c);
+            if (value != std::string_view::npos && padding == 0)
+            {
+                bits = bits << 6 | static_cast<std::uint32_t>(value);
+            }
+            else if (c == '=' && group + 4 == size && k >= 2)
+            {
+                bits <<= 6;
+                ++padding;
+            }
+            else
+            {
+                return std::nullopt;
+            }
+        }
+        bytes.push_back(static_cast<unsigned char>(bits >> 16));
+        if (padding < 2)
+        {
+            bytes.push_back(static_cast<unsigned char>(bits >> 8));
+        }
+        if (padding < 1)
+        {
+            bytes.push_back(static_cast<unsigned char>(bits));
+        }
+    }
+    return bytes;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -57,9 +105,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<char> text(data, data + size);
     Base64::Bytes decoded;
     const EncodingResult result = Base64::DecodeInternal(text.data(), static_cast<std::uint32_t>(size), decoded);
-    if (result == EncodingResult::Success)
+    // Success exactly for Base64 text, with exactly its bytes.
+    const std::optional<std::vector<unsigned char>> expected = ReferenceDecode(text.data(), size);
+    Require((result == EncodingResult::Success) == expected.has_value());
+    if (expected.has_value())
     {
-        Require(!decoded.empty() && decoded.size() <= size / 4 * 3);
+        Require(decoded == *expected);
     }
     Base64::Bytes url;
     (void)Base64::DecodeUrl(String(text.data(), text.size()), url);

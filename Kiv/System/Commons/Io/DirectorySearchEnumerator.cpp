@@ -2,7 +2,6 @@
 
 #include "Kiv/System/Commons/Io/Internal/DirectoryWalk.hpp"
 
-#include <string>
 #include <string_view>
 
 namespace Kiv::System::Commons::Io
@@ -34,26 +33,7 @@ String Directory::SearchEnumerator<Iterator>::GetCurrent()
 template <class Iterator>
 String Directory::SearchEnumerator<Iterator>::NormalizeSearchPattern(const String& pattern)
 {
-    std::string expression;
-    for (const char c : std::string_view(pattern.CStr()))
-    {
-        switch (c)
-        {
-        case '.':
-            expression += "\\.";
-            break;
-        case '*':
-            expression += ".*";
-            break;
-        case '?':
-            expression += ".?";
-            break;
-        default:
-            expression += c;
-            break;
-        }
-    }
-    return String(expression);
+    return String(Internal::WildcardPattern::ToExpression(std::string_view(pattern.CStr())));
 }
 
 template class Directory::SearchEnumerator<Internal::FlatDirectoryIterator>;

@@ -11,8 +11,10 @@ namespace Kiv::System::Commons::Io
 {
 
 // As Directory::Enumerator, offering only entries whose own name matches a
-// wildcard pattern as a whole ("*.xml", "config?.xml"). The pattern is tested
-// at every level of a recursive walk; it does not limit the descent.
+// wildcard pattern as a whole ("*.xml", "config?.xml"; see WildcardPattern for
+// the other characters). The pattern is tested at every level of a recursive
+// walk; it does not limit the descent. A pattern that is not a valid
+// expression makes construction throw boost::regex_error.
 template <class Iterator>
 class Directory::SearchEnumerator : public Kiv::IEnumerator<String>
 {
@@ -27,11 +29,8 @@ public:
     bool MoveNext() override;
     String GetCurrent() override;
 
-    // The regular expression that matches what the wildcard pattern matches:
-    // "." escaped, "*" as ".*", "?" as ".?", everything else unchanged. For
-    // callers that hand patterns to a regular-expression engine; the
-    // enumerator itself matches the wildcards directly, so characters such as
-    // "+" or "[" stand for themselves there.
+    // The regular expression that the enumerator matches names against:
+    // "." escaped, "*" as ".*", "?" as ".?", everything else unchanged.
     static String NormalizeSearchPattern(const String& pattern);
 
 private:

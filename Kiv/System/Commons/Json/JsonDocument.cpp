@@ -3,7 +3,6 @@
 #include "Kiv/Exception.hpp"
 #include "Kiv/System/Commons/InvalidConfigException.hpp"
 #include "Kiv/System/Commons/Io/Directory.hpp"
-#include "Kiv/System/Commons/Io/File.hpp"
 #include "Kiv/System/Commons/Io/Path.hpp"
 #include "Kiv/System/Commons/JsonException.hpp"
 #include "Kiv/System/Commons/Json/JsonDocumentImpl.hpp"
@@ -11,6 +10,7 @@
 #include "Kiv/System/Commons/Json/JsonReaderImpl.hpp"
 #include "Kiv/System/Commons/Json/JsonSerializationContext.hpp"
 #include "Kiv/System/Commons/Json/JsonWriter.hpp"
+#include "Kiv/System/Commons/Json/JsonWriterImpl.hpp"
 
 namespace Kiv::System::Commons::Json
 {
@@ -190,15 +190,15 @@ void JsonDocument::Impl::Save(const String& path, bool sync)
         this->content.WriteJson(writer, context);
         writer.WriteEndObject();
         writer.SetPrettyPrint(this->prettyPrint);
-        writer.SaveDocument();
+        // Flushed to storage by the atomic replacement itself, only when asked.
+        if (!writer.GetImpl().TrySaveFile(sync))
+        {
+            throw JsonException("Error while saving, filename: {0}", path);
+        }
     }
     catch (const Kiv::Exception& exception)
     {
         throw JsonException(exception, "Failed to write Json document '{0}': {1}", path, exception);
-    }
-    if (sync)
-    {
-        Io::File::Sync(path);
     }
 }
 

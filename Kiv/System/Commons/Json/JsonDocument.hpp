@@ -43,8 +43,8 @@ public:
     void LoadFromText(const String& text);
 
     // Creates the file's missing folders, writes the file and makes path the
-    // document's path. The file is always written through a flushed temporary
-    // file and a rename; with sync the file is flushed once more afterwards.
+    // document's path. The file is always replaced through a temporary file and
+    // a rename; only with sync are the file and its folder flushed to storage.
     // JsonException "Failed to write Json document '{0}': {1}" when writing
     // fails.
     void Save(const String& path, bool sync);

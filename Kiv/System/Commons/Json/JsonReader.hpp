@@ -25,8 +25,9 @@ class JsonValue;
 // form returns false.
 //
 // Documents are outside input: parsing uses no recursion and refuses nesting
-// deeper than maxNestingDepth with a parse error, and every item of an array
-// is checked against the type it is read as, not only the first.
+// deeper than maxNestingDepth with a parse error, text must be strict UTF-8,
+// numbers are read to the nearest double, and every item of an array is
+// checked against the type it is read as, not only the first.
 //
 // A reader and everything handed out from it (values, enumerators) belong to
 // one thread at a time; values and enumerators are valid only while the reader
@@ -48,9 +49,10 @@ public:
     JsonReader(const JsonReader&) = delete;
     JsonReader& operator=(const JsonReader&) = delete;
 
-    // Parses the file (a file that cannot be read parses as empty). On
-    // failure false, with "Parse error: {0} - offset: {1}" as the reader's
-    // error text; the reader keeps what it held before.
+    // Parses the whole file (a file that cannot be read parses as empty; a NUL
+    // byte is a parse error where it stands). On failure false, with "Parse
+    // error: {0} - offset: {1}" as the reader's error text; the reader keeps
+    // what it held before.
     static bool TryCreate(const String& path, JsonReader& reader);
     static JsonReader Create(const String& path);
     // Parses the text up to its first NUL; no file name is recorded.

@@ -5,11 +5,12 @@
 #include "Kiv/System/Commons/Json/JsonValueImpl.hpp"
 
 #include <rapidjson/error/en.h>
-#include <rapidjson/filereadstream.h>
 #include <rapidjson/reader.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <utility>
 
 namespace Kiv::System::Commons::Json
@@ -43,9 +44,12 @@ public:
     }
     bool String(const Ch* text, rapidjson::SizeType length, bool copy)
     {
-        return this->document.String(text, length, copy);
+        return this->IsStrictUtf8(text, length) && this->document.String(text, length, copy);
     }
-    bool Key(const Ch* text, rapidjson::SizeType length, bool copy) { return this->document.Key(text, length, copy); }
+    bool Key(const Ch* text, rapidjson::SizeType length, bool copy)
+    {
+        return this->IsStrictUtf8(text, length) && this->document.Key(text, length, copy);
+    }
     bool StartObject() { return this->Enter() && this->document.StartObject(); }
     bool EndObject(rapidjson::SizeType count)
     {
@@ -60,8 +64,25 @@ public:
     }
 
     bool IsTooDeep() const noexcept { return this->tooDeep; }
+    bool IsInvalidEncoding() const noexcept { return this->invalidEncoding; }
 
 private:
+    // The parser has checked the UTF-8 of the input, but lets an escaped low
+    // surrogate without a high one before it through ("\uDC00"), which it
+    // writes as the UTF-8 form of a surrogate: ED followed by A0 to BF.
+    bool IsStrictUtf8(const Ch* text, rapidjson::SizeType length)
+    {
+        for (rapidjson::SizeType index = 0; index + 1 < length; ++index)
+        {
+            if (static_cast<unsigned char>(text[index]) == 0xED && static_cast<unsigned char>(text[index + 1]) >= 0xA0)
+            {
+                this->invalidEncoding = true;
+                return false;
+            }
+        }
+        return true;
+    }
+
     bool Enter()
     {
         if (this->depth >= JsonReader::maxNestingDepth)
@@ -76,6 +97,46 @@ private:
     rapidjson::Document& document;
     unsigned depth = 0;
     bool tooDeep = false;
+    bool invalidEncoding = false;
+};
+
+// Strict JSON in strict UTF-8, numbers to the nearest double, on the parser's
+// own stack on the heap (no input can exhaust the thread's stack).
+constexpr unsigned parseFlags =
+    rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag | rapidjson::kParseValidateEncodingFlag;
+
+// Reads text[0, length) and gives NUL past its end without reading there:
+// the parser's UTF-8 check takes the continuation bytes of a sequence without
+// looking for the end, so a text that ends inside a sequence would otherwise
+// be read beyond its terminator. Input only.
+class BoundedStream
+{
+public:
+    using Ch = char;
+
+    BoundedStream(const char* text, std::size_t length) noexcept : begin(text), current(text), end(text + length) {}
+
+    Ch Peek() const noexcept { return this->current < this->end ? *this->current : '\0'; }
+    Ch Take() noexcept { return this->current < this->end ? *this->current++ : '\0'; }
+    std::size_t Tell() const noexcept { return static_cast<std::size_t>(this->current - this->begin); }
+
+    Ch* PutBegin()
+    {
+        RAPIDJSON_ASSERT(false);
+        return nullptr;
+    }
+    void Put(Ch) { RAPIDJSON_ASSERT(false); }
+    void Flush() { RAPIDJSON_ASSERT(false); }
+    std::size_t PutEnd(Ch*)
+    {
+        RAPIDJSON_ASSERT(false);
+        return 0;
+    }
+
+private:
+    const char* begin;
+    const char* current;
+    const char* end;
 };
 
 // Closes the file of a parse.
@@ -101,46 +162,62 @@ JsonReader::Impl::~Impl() = default;
 
 bool JsonReader::Impl::TryParseFile(const String& path)
 {
-    // The file is parsed as it is read, so that parsing stops at the first
-    // fault without reading on; a file that cannot be opened or read parses as
-    // empty.
+    // The file is read whole, so that the parse sees all of it: a NUL byte is
+    // no end of the file (no JSON text holds one) but an error where it
+    // stands, and reading stops there, so an endless source of zeros ends
+    // too. A file that cannot be opened or read parses as empty.
+    std::string content;
     const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file)
+    if (file)
     {
-        rapidjson::StringStream empty("");
-        return this->TryParse(empty, path);
+        const auto buffer = std::make_unique<char[]>(fileBufferSize);
+        for (;;)
+        {
+            const std::size_t count = std::fread(buffer.get(), 1, fileBufferSize, file.get());
+            const void* const nul = std::memchr(buffer.get(), '\0', count);
+            const std::size_t kept = nul != nullptr ? static_cast<const char*>(nul) - buffer.get() + 1 : count;
+            content.append(buffer.get(), kept);
+            if (nul != nullptr || count < fileBufferSize)
+            {
+                break;
+            }
+        }
     }
-    const auto buffer = std::make_unique<char[]>(fileBufferSize);
-    rapidjson::FileReadStream stream(file.get(), buffer.get(), fileBufferSize);
-    return this->TryParse(stream, path);
+    return this->TryParse(content.c_str(), content.size(), path);
 }
 
 bool JsonReader::Impl::TryParseText(const String& text)
 {
-    rapidjson::StringStream stream(text.c_str());
-    return this->TryParse(stream, String());
+    return this->TryParse(text.c_str(), std::strlen(text.c_str()), String());
 }
 
-template <class Stream>
-bool JsonReader::Impl::TryParse(Stream& stream, const String& fileName)
+bool JsonReader::Impl::TryParse(const char* text, std::size_t length, const String& fileName)
 {
     auto parsed = std::make_unique<Storage>();
+    BoundedStream stream(text, length);
     rapidjson::ParseResult result;
     bool tooDeep = false;
-    // The parser keeps its own stack on the heap: no input can exhaust the
-    // thread's stack.
+    bool invalidEncoding = false;
     auto generator = [&](rapidjson::Document& document)
     {
         DepthBoundHandler handler(document);
         rapidjson::Reader reader;
-        result = reader.Parse<rapidjson::kParseIterativeFlag>(stream, handler);
+        result = reader.Parse<parseFlags>(stream, handler);
         tooDeep = handler.IsTooDeep();
+        invalidEncoding = handler.IsInvalidEncoding();
         return !result.IsError();
     };
     parsed->document.Populate(generator);
+    if (!result.IsError() && stream.Tell() != length)
+    {
+        // The parser took a NUL byte inside the text for its end.
+        result.Set(rapidjson::kParseErrorDocumentRootNotSingular, stream.Tell());
+    }
     if (result.IsError())
     {
-        const char* const description = tooDeep ? tooDeepDescription : rapidjson::GetParseError_En(result.Code());
+        const char* const description = tooDeep ? tooDeepDescription
+            : invalidEncoding                    ? rapidjson::GetParseError_En(rapidjson::kParseErrorStringInvalidEncoding)
+                                                 : rapidjson::GetParseError_En(result.Code());
         this->error.SetErrorText(String::Format(parseErrorMessage, description, result.Offset()));
         return false;
     }

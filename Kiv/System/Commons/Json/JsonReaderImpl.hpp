@@ -69,8 +69,9 @@ public:
 private:
     struct Storage;
 
-    template <class Stream>
-    bool TryParse(Stream& stream, const String& fileName);
+    // Parses text[0, length), never reading beyond it; a NUL inside ends the
+    // text with a parse error.
+    bool TryParse(const char* text, std::size_t length, const String& fileName);
 
     String documentFileName;
     std::unique_ptr<Storage> storage;

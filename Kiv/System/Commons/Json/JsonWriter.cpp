@@ -1,7 +1,5 @@
 #include "Kiv/System/Commons/Json/JsonWriter.hpp"
 
-#include "Kiv/Exception.hpp"
-#include "Kiv/System/Commons/Io/File.hpp"
 #include "Kiv/System/Commons/JsonException.hpp"
 #include "Kiv/System/Commons/Json/JsonWriterImpl.hpp"
 
@@ -200,9 +198,10 @@ rapidjson::Value MakeString(const char* text, std::size_t length, rapidjson::Mem
 
 } // namespace
 
-void JsonWriter::WriteValue(const char* name, const bool& value)
+template <std::same_as<bool> T>
+void JsonWriter::WriteValue(const char* name, const T& value)
 {
-    rapidjson::Value json(value);
+    rapidjson::Value json(static_cast<bool>(value));
     Insert(*this->impl, name, json);
 }
 
@@ -268,20 +267,7 @@ void JsonWriter::WriteSimpleArray(const char* name, const std::vector<T>& values
 
 bool JsonWriter::TrySaveDocument() const
 {
-    std::string text;
-    if (!this->impl->TryWriteText(this->impl->IsPrettyPrint(), text))
-    {
-        return false;
-    }
-    try
-    {
-        Io::File::WriteAllAtomic(this->impl->GetFileName(), std::vector<std::uint8_t>(text.begin(), text.end()), true);
-    }
-    catch (const Kiv::Exception&)
-    {
-        return false;
-    }
-    return true;
+    return this->impl->TrySaveFile(true);
 }
 
 void JsonWriter::SaveDocument() const
@@ -313,6 +299,7 @@ String JsonWriter::SaveToText() const
     return text;
 }
 
+template void JsonWriter::WriteValue(const char*, const bool&);
 template void JsonWriter::WriteValue(const char*, const unsigned char&);
 template void JsonWriter::WriteValue(const char*, const signed char&);
 template void JsonWriter::WriteValue(const char*, const unsigned short&);

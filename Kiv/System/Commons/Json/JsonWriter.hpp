@@ -3,8 +3,10 @@
 #include "Kiv/BasicString.hpp"
 #include "Kiv/System/Commons/Json/JsonValueTypes.hpp"
 
+#include <concepts>
 #include <cstddef>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace Kiv::System::Commons::Json
@@ -81,9 +83,21 @@ public: // structure
     void WriteEndComplexArrayItem();
 
 public: // values; names of values are cut to their first 512 characters
-    void WriteValue(const char* name, const bool& value);
+    // Only a bool is written as true or false: no other type converts to it.
+    template <std::same_as<bool> T>
+    void WriteValue(const char* name, const T& value);
     template <JsonNumberType T>
     void WriteValue(const char* name, const T& value);
+    // The other integer types (long and unsigned long, so int64_t and size_t
+    // here, and the character types) as the number type of their width and
+    // signedness; a character as its unsigned code, so that a char gives the
+    // same number where it is signed and where it is not.
+    template <std::integral T>
+        requires(!JsonNumberType<T> && !std::same_as<T, bool>)
+    void WriteValue(const char* name, const T& value)
+    {
+        this->WriteValue(name, AsNumberType(value));
+    }
     void WriteValue(const char* name, decltype(nullptr));
     // The characters up to the first NUL.
     void WriteValue(const char* name, const String& value);
@@ -105,6 +119,33 @@ public: // output
     String SaveToText() const;
 
 private:
+    template <std::integral T>
+    static auto AsNumberType(T value) noexcept
+    {
+        constexpr bool isCharacter = std::same_as<T, char> || std::same_as<T, wchar_t> ||
+            std::same_as<T, char8_t> || std::same_as<T, char16_t> || std::same_as<T, char32_t>;
+        if constexpr (isCharacter || std::is_unsigned_v<T>)
+        {
+            using Unsigned = std::make_unsigned_t<T>;
+            if constexpr (sizeof(T) == 1)
+                return static_cast<unsigned char>(static_cast<Unsigned>(value));
+            else if constexpr (sizeof(T) == 2)
+                return static_cast<unsigned short>(static_cast<Unsigned>(value));
+            else if constexpr (sizeof(T) == 4)
+                return static_cast<unsigned int>(static_cast<Unsigned>(value));
+            else
+                return static_cast<unsigned long long>(static_cast<Unsigned>(value));
+        }
+        else if constexpr (sizeof(T) == 1)
+            return static_cast<signed char>(value);
+        else if constexpr (sizeof(T) == 2)
+            return static_cast<short>(value);
+        else if constexpr (sizeof(T) == 4)
+            return static_cast<int>(value);
+        else
+            return static_cast<long long>(value);
+    }
+
     std::unique_ptr<Impl> impl;
 };
 

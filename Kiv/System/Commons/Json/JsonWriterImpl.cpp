@@ -1,8 +1,15 @@
 #include "Kiv/System/Commons/Json/JsonWriterImpl.hpp"
 
+#include "Kiv/Exception.hpp"
+#include "Kiv/System/Commons/Io/File.hpp"
+
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
 
 namespace Kiv::System::Commons::Json
 {
@@ -114,6 +121,24 @@ bool JsonWriter::Impl::TryWriteText(bool indented, std::string& text) const
         return false;
     }
     text.assign(buffer.GetString(), buffer.GetSize());
+    return true;
+}
+
+bool JsonWriter::Impl::TrySaveFile(bool sync) const
+{
+    std::string text;
+    if (!this->TryWriteText(this->prettyPrint, text))
+    {
+        return false;
+    }
+    try
+    {
+        Io::File::WriteAllAtomic(this->fileName, std::vector<std::uint8_t>(text.begin(), text.end()), sync);
+    }
+    catch (const Kiv::Exception&)
+    {
+        return false;
+    }
     return true;
 }
 

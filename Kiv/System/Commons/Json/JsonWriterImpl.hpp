@@ -42,6 +42,10 @@ public:
 
     // The document's text; false when it cannot be produced.
     bool TryWriteText(bool indented, std::string& text) const;
+    // Replaces the file atomically with the document's text, flushed to
+    // storage (file and folder) when sync is set; false when the text cannot
+    // be produced or the file not written.
+    bool TrySaveFile(bool sync) const;
 
 private:
     String fileName;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -183,6 +184,29 @@ TEST_F(Base64Test, DamageAfterTheFirstChunkIsAnError)
     text[3000] = '*';
     Bytes decoded;
     EXPECT_EQ(EncodingResult::Error, Base64::Decode(String(text), decoded));
+}
+
+// Regression: OpenSSL's filter decodes a "=" inside the text as if it were a
+// letter, so such texts were reported as Success with bytes that the text
+// does not hold.
+TEST_F(Base64Test, PaddingAnywhereButAtTheEndFails)
+{
+    for (const char* text : {"QQ=A", "====", "A===", "wr=RqtmF", "QQ==QQ==", "=QQQ", "Q=Q=", "QUJD=QUJ", "QQ=\x01"})
+    {
+        Bytes bytes = ToBytes("old");
+        EXPECT_EQ(EncodingResult::Error, Base64::Decode(String(text), bytes)) << text;
+        EXPECT_TRUE(bytes.empty()) << text;
+        String decoded("old");
+        EXPECT_EQ(EncodingResult::Error, Base64::Decode(String(text), decoded)) << text;
+        EXPECT_EQ("old", decoded) << text;
+    }
+    for (const auto& [text, expected] : std::vector<std::pair<const char*, const char*>>{
+             {"QQ==", "A"}, {"QUI=", "AB"}, {"QUJD", "ABC"}, {"QUJDQQ==", "ABCA"}})
+    {
+        Bytes bytes;
+        EXPECT_EQ(EncodingResult::Success, Base64::Decode(String(text), bytes)) << text;
+        EXPECT_EQ(ToBytes(expected), bytes) << text;
+    }
 }
 
 TEST_F(Base64Test, NullInputIsNoConversion)

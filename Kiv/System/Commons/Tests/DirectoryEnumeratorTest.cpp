@@ -8,6 +8,7 @@
 #include "Kiv/System/Commons/Tests/IoTestEnvironment.hpp"
 #include "Kiv/System/Commons/Tests/LoggingTestEnvironment.hpp"
 
+#include <boost/regex.hpp>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -154,7 +155,7 @@ TEST_F(DirectoryEnumeratorTest, FiltersFilesAndDirectoriesFollowingLinks)
 TEST_F(DirectoryEnumeratorTest, SearchMatchesWholeNamesCaseSensitively)
 {
     for (const char* name : {"a.txt", "a.TXT", "a.txt.bak", ".txt", "config.xml", "config1.xml", "config12.xml",
-             "configA.XML", "x", "ab", "a+b"})
+             "configA.XML", "x", "ab", "aab", "a+b"})
     {
         Touch(name);
     }
@@ -169,9 +170,11 @@ TEST_F(DirectoryEnumeratorTest, SearchMatchesWholeNamesCaseSensitively)
         {"*.txt", true, {".txt", "a.txt", "b.txt"}},
         {"config?.xml", false, {"config.xml", "config1.xml"}},
         {"?", false, {"x"}},
-        // Only "*" and "?" are wildcards: "+" is a plain character.
-        {"a+b", false, {"a+b"}},
-        {"[", false, {}},
+        // Regression: every character but "*" and "?" stood for itself;
+        // the others keep their meaning in a regular expression.
+        {"a+b", false, {"aab", "ab"}},
+        {"a[+b]b", false, {"a+b"}},
+        {"x|ab", false, {"ab", "x"}},
     };
     for (const auto& c : cases)
     {
@@ -179,11 +182,14 @@ TEST_F(DirectoryEnumeratorTest, SearchMatchesWholeNamesCaseSensitively)
             Sorted(Walk(Directory::GetSearchEnumerator(At(""), c.pattern, false, true, c.directories))))
             << c.pattern;
     }
-    EXPECT_EQ(11u, Walk(Directory::GetSearchEnumerator(At(""), "*", false, true, false)).size());
+    EXPECT_EQ(12u, Walk(Directory::GetSearchEnumerator(At(""), "*", false, true, false)).size());
+    // Regression: a pattern that is not a valid expression was taken literally.
+    EXPECT_THROW(Directory::TryGetSearchEnumerator(At(""), "[", false, true, true), boost::regex_error);
+    EXPECT_THROW(Directory::GetSearchEnumerator(At(""), "(a", false, true, true), boost::regex_error);
     EXPECT_THROW(Directory::TryGetSearchEnumerator(At(""), nullptr, false, true, true), ArgumentNullException);
 }
 
-TEST(WildcardPatternTest, MatchesAsTheTranslatedExpressionWouldForWildcards)
+TEST(WildcardPatternTest, MatchesWholeNamesAsTheTranslatedExpression)
 {
     using Internal::WildcardPattern;
     const struct
@@ -198,16 +204,20 @@ TEST(WildcardPatternTest, MatchesAsTheTranslatedExpressionWouldForWildcards)
         {"*.txt", "a.txt.bak", false}, {"*", "", true}, {"*", ".hidden", true}, {"file?", "file", true},
         {"file?", "file1", true}, {"file?", "file12", false}, {"", "", true}, {"", "a", false},
         {"a*b*c", "aXbYc", true}, {"a*b*c", "abc", true}, {"a*b*c", "acb", false}, {"??", "", true},
-        {"a.b", "aXb", false}, {"a+b", "aab", false}, {"(x)", "(x)", true}, {"[", "[", true},
-        {"***a", "bba", true},
+        {"a.b", "aXb", false}, {"a+b", "aab", true}, {"a+b", "ab", true}, {"a+b", "a+b", false},
+        {"(x)", "x", true}, {"(x)", "(x)", false}, {"[ab]c", "bc", true}, {"x|y", "y", true},
+        {"***a", "bba", true}, {"a\\+", "a+", true},
     };
     for (const auto& c : cases)
     {
         EXPECT_EQ(c.matches, WildcardPattern(c.pattern).Matches(c.name)) << c.pattern << " ~ " << c.name;
     }
-    // No backtracking: a hostile pattern against a long name ends at once.
-    const std::string name(4000, 'a');
+    EXPECT_THROW(WildcardPattern("["), boost::regex_error);
+    // The engine's bound ends a hostile pattern against the longest name a
+    // directory holds: no match.
+    const std::string name(255, 'a');
     EXPECT_FALSE(WildcardPattern(std::string(200, '*').append("a*").append(100, '?') + "b").Matches(name));
+    EXPECT_FALSE(WildcardPattern("(a*)*b").Matches(name));
 }
 
 TEST(WildcardPatternTest, NormalizeSearchPatternGivesTheEquivalentExpression)

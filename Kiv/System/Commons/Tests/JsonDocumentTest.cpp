@@ -10,11 +10,14 @@
 #include "Kiv/System/Commons/Json/JsonSerializationContext.hpp"
 #include "Kiv/System/Commons/Json/JsonSerializationContextImpl.hpp"
 #include "Kiv/System/Commons/Json/JsonWriter.hpp"
+#include "Kiv/System/Commons/Tests/IoTestEnvironment.hpp"
 #include "Kiv/System/Commons/Tests/JsonTestSupport.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -143,6 +146,45 @@ TEST_F(JsonDocumentTest, SavesAndLoadsTheBoundObject)
     read.name = "changed";
     in.Save(false);
     EXPECT_EQ("{\"name\":\"changed\",\"count\":3,\"paths\":[\"a\",\"b\"]}", ReadFile(this->At("settings.json")));
+}
+
+// Regression: Save(path, false) still flushed the file to storage, and
+// Save(path, true) flushed it twice.
+TEST_F(JsonDocumentTest, SavingFlushesToStorageOnlyWhenAskedAndOnce)
+{
+    using Kiv::System::Commons::Io::Tests::SyncRecorder;
+    Settings written;
+    JsonDocument document(written);
+    const auto identity = [](const std::filesystem::path& path)
+    {
+        struct stat status{};
+        EXPECT_EQ(0, ::stat(path.c_str(), &status)) << path;
+        return std::make_pair(status.st_dev, status.st_ino);
+    };
+    for (const bool sync : {false, true})
+    {
+        std::vector<SyncRecorder::Entry> entries;
+        {
+            SyncRecorder recorder;
+            document.Save(this->At("settings.json"), sync);
+            entries = recorder.GetEntriesBelow(this->folder);
+        }
+        std::vector<std::pair<dev_t, ino_t>> flushed;
+        for (const SyncRecorder::Entry& entry : entries)
+        {
+            flushed.emplace_back(entry.device, entry.inode);
+        }
+        std::sort(flushed.begin(), flushed.end());
+        std::vector<std::pair<dev_t, ino_t>> expected;
+        if (sync)
+        {
+            // The file, then its folder for the rename: once each.
+            expected = {identity(this->folder / "settings.json"), identity(this->folder)};
+            std::sort(expected.begin(), expected.end());
+        }
+        EXPECT_EQ(expected, flushed) << "sync " << sync;
+        EXPECT_EQ("{\"name\":\"\",\"count\":0,\"paths\":[]}", ReadFile(this->At("settings.json")));
+    }
 }
 
 TEST_F(JsonDocumentTest, RelativePathsLoadFromTheCurrentDirectory)

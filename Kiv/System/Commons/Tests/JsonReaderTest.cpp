@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -95,14 +96,25 @@ TEST(JsonReaderTest, ReadsAFileAndRecordsItsName)
     std::filesystem::remove_all(folder);
 }
 
-TEST(JsonReaderTest, FilesAreParsedAsTheyAreRead)
+TEST(JsonReaderTest, FilesAreReadWholeAndEndOnlyAtTheirEnd)
 {
     const std::filesystem::path folder = std::filesystem::temp_directory_path() /
         ("kiv-json-stream-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     const std::filesystem::path file = folder / "nul.json";
+    // Regression: a NUL byte looked like the end of the file, so whatever
+    // followed it was never seen.
     std::ofstream(file, std::ios::binary) << std::string("{\"a\": 1}\0 garbage", 17);
     JsonReader reader;
+    EXPECT_FALSE(JsonReader::TryCreate(file.string(), reader));
+    EXPECT_EQ("Parse error: The document root must not be followed by other values. - offset: 8", ErrorText(reader));
+    std::ofstream(file, std::ios::binary) << std::string("{}\0", 3);
+    EXPECT_FALSE(JsonReader::TryCreate(file.string(), reader));
+    EXPECT_EQ("Parse error: The document root must not be followed by other values. - offset: 2", ErrorText(reader));
+    std::ofstream(file, std::ios::binary) << std::string("{\"a\0\": 1}", 10);
+    EXPECT_FALSE(JsonReader::TryCreate(file.string(), reader));
+    EXPECT_EQ("Parse error: Missing a closing quotation mark in string. - offset: 3", ErrorText(reader));
+    std::ofstream(file, std::ios::binary) << "{\"a\": 1}\n";
     EXPECT_TRUE(JsonReader::TryCreate(file.string(), reader));
     EXPECT_TRUE(reader.HasRootObject());
     // An endless source ends the parse at its first fault.
@@ -266,6 +278,60 @@ TEST(JsonReaderTest, NumbersAreRangeCheckedPerTarget)
         {"-3.5e38", std::nullopt}, {"0.1", 0.1f}, {"18446744073709551615", 18446744073709551615.0f}});
     ExpectRange<double>({{"1e308", 1e308}, {"18446744073709551615", 18446744073709551615.0}, {"-5", -5.0},
         {"1.5", 1.5}});
+}
+
+// Regression: numbers were parsed with the fast approximation, so the largest
+// float was refused as float and -0.99999999999999989 read as -1.
+TEST(JsonReaderTest, NumbersAreParsedToTheNearestDouble)
+{
+    ExpectRange<float>({{"3.4028234663852886e38", std::numeric_limits<float>::max()},
+        {"-3.4028234663852886e38", std::numeric_limits<float>::lowest()}});
+    ExpectRange<double>({{"-0.99999999999999989", std::nextafter(-1.0, 0.0)},
+        {"0.99999999999999989", std::nextafter(1.0, 0.0)}, {"2.2250738585072014e-308", 2.2250738585072014e-308},
+        {"1.7976931348623157e308", std::numeric_limits<double>::max()}, {"0.1", 0.1}});
+}
+
+// Regression: invalid UTF-8 in strings and names, and escapes of lone
+// surrogates, were accepted into the document.
+TEST(JsonReaderTest, TextMustBeStrictUtf8)
+{
+    for (const std::string& text : std::vector<std::string>{"[\"\xC0\x80\"]", "[\"\xC1\xBF\"]", "[\"\xE0\x80\xAF\"]",
+             "[\"\xED\xA0\x80\"]", "[\"\xED\xBF\xBF\"]", "[\"\xF4\x90\x80\x80\"]", "[\"\xF5\x80\x80\x80\"]",
+             "[\"\xFF\"]", "[\"\x80\"]", "[\"a\xE4\"]", "[\"\xE2\x82\"]", "{\"\xC3\": 1}", "[\"\\uDC00\"]",
+             "[\"\\uDFFFx\"]", "{\"\\uDC00\": 1}"})
+    {
+        JsonReader reader;
+        EXPECT_FALSE(JsonReader::TryCreateFromText(String(text), reader)) << text;
+        EXPECT_TRUE(ErrorText(reader).StartsWith("Parse error: Invalid encoding in string. - offset: "))
+            << text << ": " << ErrorText(reader);
+    }
+    JsonReader reader = ReaderFor("{\"\xC3\xA4\": [\"\xE2\x82\xAC\xF0\x9F\x98\x80\\uD83D\\uDE00\\u00e4\xEF\xBF\xBF\"]}");
+    reader.ReadRootObject();
+    std::vector<String> values;
+    ASSERT_TRUE(reader.TryReadSimpleArray("\xC3\xA4", values));
+    EXPECT_EQ(std::vector<String>{"\xE2\x82\xAC\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xC3\xA4\xEF\xBF\xBF"}, values);
+}
+
+// Regression: checking the UTF-8 of a text that ends inside a multi-byte
+// sequence read past the end of the text.
+TEST(JsonReaderTest, TextEndingInsideAUtf8SequenceIsReadNoFurther)
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+        ("kiv-json-utf8-end-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    for (const std::string& end : std::vector<std::string>{"\xC3", "\xE0", "\xE2\x82", "\xF0", "\xF0\x9F", "\xF0\x9F\x98"})
+    {
+        // Long enough to live on the heap, where reading past it is caught.
+        const std::string text = std::string(64, ' ') + "[\"" + end;
+        JsonReader reader;
+        EXPECT_FALSE(JsonReader::TryCreateFromText(String(text), reader));
+        EXPECT_TRUE(ErrorText(reader).StartsWith("Parse error: Invalid encoding in string.")) << ErrorText(reader);
+        const std::filesystem::path file = folder / "cut.json";
+        std::ofstream(file, std::ios::binary) << text;
+        EXPECT_FALSE(JsonReader::TryCreate(file.string(), reader));
+        EXPECT_TRUE(ErrorText(reader).StartsWith("Parse error: Invalid encoding in string.")) << ErrorText(reader);
+    }
+    std::filesystem::remove_all(folder);
 }
 
 TEST(JsonReaderTest, CharacterBuffersNeedRoomForTheTerminator)

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <limits>
 #include <string>
@@ -21,6 +23,10 @@ using Kiv::String;
 using Kiv::System::Commons::Json::JsonReader;
 using Kiv::System::Commons::Json::JsonWriter;
 using Kiv::System::Commons::Json::Tests::JsonFailure;
+
+// Whether a value of type T can be written with WriteValue.
+template <class T>
+concept WritableAsValue = requires(JsonWriter& writer, const T& value) { writer.WriteValue("v", value); };
 
 class JsonWriterTest : public Kiv::System::Commons::Json::Tests::JsonFileTest
 {
@@ -59,6 +65,35 @@ TEST(JsonWriterTextTest, CompactTextOfEveryValueKind)
               "\"text\":\"plain\",\"static\":\"abc\",\"short\":\"ab\",\"bytes\":[1,2],\"flags\":[true,false],"
               "\"names\":[\"x\",\"y\"],\"none\":[]}",
         writer.SaveToText());
+}
+
+// Regression: long, unsigned long (int64_t and size_t here) and char were
+// taken by the bool overload and written as true.
+TEST(JsonWriterTextTest, EveryIntegerWidthAndCharIsWrittenAsItsNumber)
+{
+    JsonWriter writer;
+    writer.WriteRootObject();
+    writer.WriteValue("int64_t", std::int64_t{-9007199254740993});
+    writer.WriteValue("uint64_t", std::uint64_t{18446744073709551615u});
+    writer.WriteValue("size_t", std::size_t{42});
+    writer.WriteValue("long", -7L);
+    writer.WriteValue("unsigned long", 7UL);
+    writer.WriteValue("int32_t", std::int32_t{-5});
+    writer.WriteValue("uint16_t", std::uint16_t{65535});
+    writer.WriteValue("char", 'A');
+    writer.WriteValue("high char", static_cast<char>(0xE4));
+    writer.WriteValue("char16_t", u'\u00e4');
+    writer.WriteValue("char32_t", U'\U0001F600');
+    writer.WriteValue("wchar_t", L'x');
+    writer.WriteValue("bool", false);
+    writer.WriteEndObject();
+    EXPECT_EQ("{\"int64_t\":-9007199254740993,\"uint64_t\":18446744073709551615,\"size_t\":42,\"long\":-7,"
+              "\"unsigned long\":7,\"int32_t\":-5,\"uint16_t\":65535,\"char\":65,\"high char\":228,"
+              "\"char16_t\":228,\"char32_t\":128512,\"wchar_t\":120,\"bool\":false}",
+        writer.SaveToText());
+    // Nothing but bool converts to a bool value: a pointer has no overload.
+    static_assert(!WritableAsValue<const int*>);
+    static_assert(WritableAsValue<bool> && WritableAsValue<std::int64_t> && WritableAsValue<char>);
 }
 
 TEST(JsonWriterTextTest, NestedContainersInWriteOrder)

@@ -14,6 +14,7 @@
 #include <log4cplus/logger.h>
 #include <pthread.h>
 
+#include <algorithm>
 #include <atomic>
 #include <ostream>
 #include <stdexcept>
@@ -367,6 +368,55 @@ TEST_F(LogAdapterTest, ADisabledStreamDiscardsWithoutFormatting)
     }
     EXPECT_EQ(formattedBefore, CountedArgument::formatted);
     EXPECT_TRUE(this->recorder->GetEntries().empty());
+}
+
+// Regression: every stream of an adapter wrote into the adapter's one text, so
+// threads logging through one class logger cut and mixed each other's lines.
+TEST_F(LogAdapterTest, StreamsOfOneAdapterOnSeveralThreadsKeepEveryLineWhole)
+{
+    Internal::LogAdapter adapter = MakeAdapter("LoggingTests.ThreadedStream", LogLevel::Info);
+    constexpr int threadCount = 4;
+    constexpr int messageCount = 2000;
+    const auto line = [](int thread, int message)
+    { return fmt::format("thread {} message {} carries a text long enough to be cut", thread, message); };
+    std::vector<std::thread> threads;
+    for (int thread = 0; thread < threadCount; ++thread)
+    {
+        threads.emplace_back(
+            [&, thread]
+            {
+                for (int message = 0; message < messageCount; ++message)
+                {
+                    LogStream(adapter, LogLevel::Warning) << "thread " << thread << " message " << message
+                                                          << " carries a text long enough to be cut";
+                }
+            });
+    }
+    for (std::thread& thread : threads)
+    {
+        thread.join();
+    }
+    std::vector<std::string> logged = this->recorder->GetMessages();
+    std::vector<std::string> expected;
+    for (int thread = 0; thread < threadCount; ++thread)
+    {
+        for (int message = 0; message < messageCount; ++message)
+        {
+            expected.push_back(line(thread, message));
+        }
+    }
+    std::sort(logged.begin(), logged.end());
+    std::sort(expected.begin(), expected.end());
+    ASSERT_EQ(expected.size(), logged.size());
+    int broken = 0;
+    for (std::size_t index = 0; index < expected.size(); ++index)
+    {
+        if (expected[index] != logged[index] && ++broken <= 5)
+        {
+            ADD_FAILURE() << "expected \"" << expected[index] << "\", logged \"" << logged[index] << "\"";
+        }
+    }
+    EXPECT_EQ(0, broken);
 }
 
 // Regression: flushing a stream built from LogStream::Null cleared the bad bit

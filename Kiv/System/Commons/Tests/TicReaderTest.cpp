@@ -292,6 +292,66 @@ TEST_F(TicReaderTest, NegativeValueOfUnsignedPropertyIsRefused)
     }
 }
 
+// Regression: 8-bit properties were read as characters, so "5" gave 53 and
+// "200" was refused.
+TEST_F(TicReaderTest, EightBitPropertiesAreReadAsNumbersInRange)
+{
+    struct Case
+    {
+        std::string text;
+        int unsignedValue; // -1: refused
+        int signedValue;   // 1000: refused
+    };
+    for (const Case& c : std::vector<Case>{{"5", 5, 5},
+             {"200", 200, 1000},
+             {"+255", 255, 1000},
+             {"0", 0, 0},
+             {"256", -1, 1000},
+             {"-1", -1, -1},
+             {"-128", -1, -128},
+             {"-129", -1, 1000},
+             {"x", -1, 1000},
+             {"", -1, 1000}})
+    {
+        auto small = std::make_shared<std::uint8_t>(7);
+        auto signedSmall = std::make_shared<std::int8_t>(7);
+        TicAttributeList list(false);
+        list.Add("U", small);
+        list.Add("S", signedSmall);
+        {
+            TicReader reader = Open("<AL><A n=\"U\"><V>" + c.text + "</V></A></AL>");
+            TicSerializationContext context(reader);
+            if (c.unsignedValue >= 0)
+            {
+                list.ReadTic(reader, context);
+                EXPECT_EQ(c.unsignedValue, *small) << c.text;
+            }
+            else
+            {
+                EXPECT_EQ(std::make_pair(xmlCode,
+                              "Cast of TIC attribute value to unsigned char failed value: " + c.text),
+                    Failure([&] { list.ReadTic(reader, context); }))
+                    << c.text;
+                EXPECT_EQ(7, *small);
+            }
+        }
+        TicReader reader = Open("<AL><A n=\"S\"><V>" + c.text + "</V></A></AL>");
+        TicSerializationContext context(reader);
+        if (c.signedValue != 1000)
+        {
+            list.ReadTic(reader, context);
+            EXPECT_EQ(c.signedValue, *signedSmall) << c.text;
+        }
+        else
+        {
+            EXPECT_EQ(std::make_pair(xmlCode, "Cast of TIC attribute value to signed char failed value: " + c.text),
+                Failure([&] { list.ReadTic(reader, context); }))
+                << c.text;
+            EXPECT_EQ(7, *signedSmall);
+        }
+    }
+}
+
 TEST_F(TicReaderTest, LinksCollectEveryLinkedName)
 {
     TicReader reader = Open("<Arc from=\"a\" to=\"b\"/><Arc from=\"b\" to=\"c\"/>"

@@ -66,6 +66,11 @@ struct Script
     bool snapshotMode = false;
     bool recordResult = true;
     std::vector<std::string> outputs;
+    // Snapshots recorded so far, and where each went: "snapshot-<n>/trace.bin"
+    // inside the given output or, as the daemon does without one, inside the
+    // first configured output.
+    int snapshots = 0;
+    std::vector<std::string> recordedTo;
     // This operation raises VeException "<operation> failed".
     std::string failingOperation;
     // "<operation> <session>" per call, ListSessions left out.
@@ -135,7 +140,13 @@ public:
     }
     bool RecordSessionSnapshot(const String& name) override
     {
-        return this->Answer<bool>("RecordSessionSnapshot", name, [](Script& s) { return s.recordResult; });
+        return this->Answer<bool>("RecordSessionSnapshot", name,
+                                  [](Script& s) { return Record(s, s.outputs.empty() ? "" : s.outputs.front()); });
+    }
+    bool RecordSessionSnapshot(const String& name, const String& outputPath) override
+    {
+        return this->Answer<bool>("RecordSessionSnapshot", name,
+                                  [&outputPath](Script& s) { return Record(s, outputPath.GetStdString()); });
     }
     std::vector<String> ListSessionOutputs(const String& name) override
     {
@@ -144,6 +155,18 @@ public:
     }
 
 private:
+    static bool Record(Script& script, const std::string& output)
+    {
+        if (script.recordResult && !output.empty())
+        {
+            const fs::path snapshot = fs::path(output) / ("snapshot-" + std::to_string(++script.snapshots));
+            fs::create_directories(snapshot);
+            std::ofstream(snapshot / "trace.bin") << "snapshot";
+            script.recordedTo.push_back(output);
+        }
+        return script.recordResult;
+    }
+
     static std::vector<String> Strings(const std::vector<std::string>& texts)
     {
         return std::vector<String>(texts.begin(), texts.end());
@@ -547,12 +570,10 @@ TEST_F(TraceControllerTest, FailedRunsAreLoggedAndLeaveTheTriggerIdle)
          {"IsSessionInSnapshotMode " + s, "ListSessionOutputs " + s}},
         {"snapshot not recorded", true, false, "",
          "Traces Saving Trigger - Failed to recorde snapshot for Session kiv-trigger",
-         {"IsSessionInSnapshotMode " + s, "ListSessionOutputs " + s, "StopSession " + s, "RecordSessionSnapshot " + s,
-          "StartSession " + s}},
+         {"IsSessionInSnapshotMode " + s, "StopSession " + s, "RecordSessionSnapshot " + s, "StartSession " + s}},
         {"snapshot failed", true, true, "RecordSessionSnapshot",
          "Traces Saving Trigger - Exception occurs: RecordSessionSnapshot failed",
-         {"IsSessionInSnapshotMode " + s, "ListSessionOutputs " + s, "StopSession " + s, "RecordSessionSnapshot " + s,
-          "StartSession " + s}},
+         {"IsSessionInSnapshotMode " + s, "StopSession " + s, "RecordSessionSnapshot " + s, "StartSession " + s}},
         {"stop failed", false, true, "StopSession", "Traces Saving Trigger - Exception occurs: StopSession failed",
          {"IsSessionInSnapshotMode " + s, "ListSessionOutputs " + s, "StopSession " + s}},
     };
@@ -575,6 +596,45 @@ TEST_F(TraceControllerTest, FailedRunsAreLoggedAndLeaveTheTriggerIdle)
         Kiv::Singleton<TraceController>::DisposeInstance();
     }
     EXPECT_EQ(0u, this->SavedFiles());
+}
+
+// Regression: a snapshot was recorded into the session's configured output,
+// outside the saving directory: it was never cleared, every save reported a
+// failure though the copy succeeded, and old snapshots piled up there and were
+// copied again at every trigger.
+TEST_F(TraceControllerTest, SnapshotsAreRecordedInsideTheSavingDirectoryAndSavedOnce)
+{
+    const fs::path snapshotOutput = this->folder / "saved" / "snapshot";
+    for (std::size_t run = 1; run <= 2; ++run)
+    {
+        SCOPED_TRACE(run);
+        TraceController& controller = this->MakeConfiguredController(0);
+        this->script->Set([](Script& s) { s.snapshotMode = true; });
+        ASSERT_TRUE(controller.TriggerSavingTraceOutputs(false));
+        ASSERT_TRUE(WaitUntilTrue([&] { return this->script->Journal().size() >= 2 * run; }, std::chrono::seconds(30)));
+        ASSERT_TRUE(this->WaitUntilIdle(controller));
+        Kiv::Singleton<TraceController>::DisposeInstance();
+        // This run's snapshot was saved once, the configured output (and the
+        // snapshots the daemon would pile up there) never.
+        std::vector<std::string> savedFrom;
+        for (const auto& entry : fs::recursive_directory_iterator(this->folder / "saved"))
+        {
+            if (entry.path().filename() == "trace.bin")
+            {
+                savedFrom.push_back(entry.path().parent_path().filename().string());
+            }
+        }
+        EXPECT_EQ(1, std::count(savedFrom.begin(), savedFrom.end(), "snapshot-" + std::to_string(run)));
+        EXPECT_EQ(0, std::count(savedFrom.begin(), savedFrom.end(), Session));
+        EXPECT_LE(savedFrom.size(), run);
+        EXPECT_FALSE(fs::exists(snapshotOutput));
+        EXPECT_TRUE(fs::exists(this->folder / "output" / "trace.bin"));
+        EXPECT_TRUE(this->Logged("Traces Saving Trigger - Successfully saved trace output for session kiv-trigger"));
+        EXPECT_FALSE(this->Logged("Traces Saving Trigger -Failed to save trace output for session kiv-trigger"));
+    }
+    std::vector<std::string> recordedTo;
+    this->script->Set([&recordedTo](Script& s) { recordedTo = s.recordedTo; });
+    EXPECT_EQ((std::vector<std::string>{snapshotOutput.string(), snapshotOutput.string()}), recordedTo);
 }
 
 // Regression: the delay in microseconds wrapped in 32 bits, so that a long

@@ -333,6 +333,60 @@ TEST_F(XmlReaderTest, ReadsAndConvertsElementContent)
         XmlFailure([&] { (void)reader.ReadElementContent<int>(); }));
 }
 
+// Regression: 8-bit types were read as characters, so "5" gave 53 and "200"
+// was refused.
+TEST_F(XmlReaderTest, EightBitElementContentIsReadAsANumberInRange)
+{
+    struct Case
+    {
+        const char* text;
+        int unsignedValue; // -1: refused with the reason below
+        const char* unsignedReason;
+        int signedValue; // 1000: refused with the reason below
+        const char* signedReason;
+    };
+    const char* const notANumber = "bad lexical cast: source type value could not be interpreted as target";
+    const char* const above = "bad numeric conversion: positive overflow";
+    const char* const below = "bad numeric conversion: negative overflow";
+    for (const Case& c : std::vector<Case>{
+             {"5", 5, "", 5, ""},
+             {"200", 200, "", 1000, above},
+             {"+255", 255, "", 1000, above},
+             {"-0", 0, "", 0, ""},
+             {"256", -1, above, 1000, above},
+             {"-1", -1, below, -1, ""},
+             {"-128", -1, below, -128, ""},
+             {"-129", -1, below, 1000, below},
+             {"a", -1, notANumber, 1000, notANumber},
+             {"1 ", -1, notANumber, 1000, notANumber},
+             {"", -1, notANumber, 1000, notANumber}})
+    {
+        XmlReader reader = XmlReader::CreateForString(String("<R><N>") + c.text + "</N></R>");
+        reader.ReadStartElement("R");
+        reader.ReadStartElement("N");
+        if (c.unsignedValue >= 0)
+        {
+            EXPECT_EQ(c.unsignedValue, reader.ReadElementContent<std::uint8_t>()) << c.text;
+        }
+        else
+        {
+            EXPECT_EQ(String::Format("Cannot convert '{}' to unsigned char: {} (:1)", c.text, c.unsignedReason),
+                XmlFailure([&] { (void)reader.ReadElementContent<std::uint8_t>(); }))
+                << c.text;
+        }
+        if (c.signedValue != 1000)
+        {
+            EXPECT_EQ(c.signedValue, reader.ReadElementContent<std::int8_t>()) << c.text;
+        }
+        else
+        {
+            EXPECT_EQ(String::Format("Cannot convert '{}' to signed char: {} (:1)", c.text, c.signedReason),
+                XmlFailure([&] { (void)reader.ReadElementContent<std::int8_t>(); }))
+                << c.text;
+        }
+    }
+}
+
 TEST_F(XmlReaderTest, SearchesAndSkips)
 {
     const char* xml = "<R><A><B><C/></B></A><D/><E><F/></E></R>";

@@ -677,9 +677,10 @@ bool TryParseInt32(const std::string& text, std::int64_t& value)
     return true;
 }
 
-// Empty when the text converts into [minimum, maximum], the reason otherwise.
-const char* SmallIntegerFailure(const std::string& text, std::int64_t minimum, std::int64_t maximum,
-    std::int64_t& value)
+} // namespace
+
+const char* XmlReader::SmallIntegerFailure(
+    const std::string& text, std::int64_t minimum, std::int64_t maximum, std::int64_t& value)
 {
     if (!TryParseInt32(text, value))
     {
@@ -695,8 +696,6 @@ const char* SmallIntegerFailure(const std::string& text, std::int64_t minimum, s
     }
     return nullptr;
 }
-
-} // namespace
 
 template <>
 bool XmlReader::TryGetAttributeValue<String>(const char* name, String& value) const

@@ -10,6 +10,7 @@
 #include <libxml/xmlreader.h>
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -136,10 +137,18 @@ private:
     // XmlException with the message followed by " (file:line)".
     [[noreturn]] void ThrowWithLocation(const Kiv::BasicString<char>& message) const;
 
-    // Whole text to T as the generic attribute conversion does it; on failure
-    // the reason is the conversion's text.
+public:
+    // Whole text to T as the generic attribute conversion does it, 8-bit
+    // integers as numbers like the 8-bit attributes (not as characters); on
+    // failure the reason is the conversion's text. TIC values convert the same
+    // way.
     template <class T>
     static bool TryConvert(const std::string& text, T& value, std::string& reason);
+
+private:
+    // A decimal integer in [minimum, maximum]: null, or the reason it is not.
+    static const char* SmallIntegerFailure(
+        const std::string& text, std::int64_t minimum, std::int64_t maximum, std::int64_t& value);
 
 private:
     Kiv::BasicString<char> fileName;
@@ -168,24 +177,39 @@ bool XmlReader::TryGetAttributeValue<Chrono::Duration>(const char* name, Chrono:
 template <class T>
 bool XmlReader::TryConvert(const std::string& text, T& value, std::string& reason)
 {
-    // lexical_cast reads "-1" as an unsigned type's largest value.
-    if constexpr (std::is_integral_v<T> && std::is_unsigned_v<T> && !std::is_same_v<T, bool>)
+    if constexpr (std::is_same_v<T, std::uint8_t> || std::is_same_v<T, std::int8_t>)
     {
-        if (!text.empty() && text.front() == '-')
+        std::int64_t converted = 0;
+        if (const char* failure =
+                SmallIntegerFailure(text, std::numeric_limits<T>::min(), std::numeric_limits<T>::max(), converted))
         {
-            reason = "bad numeric conversion: negative overflow";
+            reason = failure;
             return false;
         }
-    }
-    try
-    {
-        value = boost::lexical_cast<T>(text);
+        value = static_cast<T>(converted);
         return true;
     }
-    catch (const boost::bad_lexical_cast& e)
+    else
     {
-        reason = e.what();
-        return false;
+        // lexical_cast reads "-1" as an unsigned type's largest value.
+        if constexpr (std::is_integral_v<T> && std::is_unsigned_v<T> && !std::is_same_v<T, bool>)
+        {
+            if (!text.empty() && text.front() == '-')
+            {
+                reason = "bad numeric conversion: negative overflow";
+                return false;
+            }
+        }
+        try
+        {
+            value = boost::lexical_cast<T>(text);
+            return true;
+        }
+        catch (const boost::bad_lexical_cast& e)
+        {
+            reason = e.what();
+            return false;
+        }
     }
 }
 

@@ -174,6 +174,19 @@ TEST_F(TraceControllerServiceSystemTest, StartsStopsRecordsAndDestroysSessions)
     EXPECT_TRUE(this->service->StartSession("kiv-snap"));
     EXPECT_TRUE(this->service->RecordSessionSnapshot("kiv-snap"));
     EXPECT_FALSE(std::filesystem::is_empty(snapshotOutput));
+    // A snapshot into an explicit folder leaves the configured output alone.
+    const auto entries = [](const std::string& folder)
+    {
+        std::error_code ignored;
+        return std::distance(std::filesystem::directory_iterator(folder, ignored), {});
+    };
+    const auto configuredEntries = entries(snapshotOutput);
+    const std::string explicitOutput = *this->lttng / "explicit-out";
+    EXPECT_TRUE(this->service->RecordSessionSnapshot("kiv-snap", explicitOutput));
+    EXPECT_EQ(1, entries(explicitOutput));
+    EXPECT_EQ(configuredEntries, entries(snapshotOutput));
+    EXPECT_EQ("Cannot record session snapshot: Session kiv-normal is not in snapshot mode",
+              VeMessageOf([&] { this->service->RecordSessionSnapshot("kiv-normal", explicitOutput); }));
 
     const std::string startFailure = VeMessageOf([&] { this->service->StartSession("kiv-none"); });
     EXPECT_EQ(0u, startFailure.rfind("Could not start session. Error: ", 0)) << startFailure;

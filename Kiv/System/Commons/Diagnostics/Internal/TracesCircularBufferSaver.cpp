@@ -89,6 +89,11 @@ void TracesCircularBufferSaver::PrepareTracesSaving(const String& newSessionName
     }
 }
 
+String TracesCircularBufferSaver::GetSnapshotOutput(const String& savingDirectory)
+{
+    return Io::Path::Combine(savingDirectory, "snapshot");
+}
+
 bool TracesCircularBufferSaver::SaveSessionsOutputs()
 {
     std::vector<String> existing;

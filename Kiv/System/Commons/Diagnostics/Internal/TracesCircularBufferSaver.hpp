@@ -31,6 +31,11 @@ public:
     // Saves the outputs that exist; true when they were saved.
     bool SaveSessionsOutputs();
 
+    // Where a snapshot of a session in snapshot mode is recorded before it is
+    // saved: a folder of its own inside the saving directory, so that it can be
+    // cleared before the record and deleted after the copy.
+    static String GetSnapshotOutput(const String& savingDirectory);
+
     // True when the directory named by a is newer than the one named by b (by
     // their time-stamp names); false for a name of another form.
     static bool compareTimestamps(const String& a, const String& b);

@@ -20,19 +20,19 @@ LogStream::LogStream(Internal::LogAdapter& adapter, LogLevel level)
 {
     if (adapter.GetLogLevel() >= level)
     {
-        std::stringstream& text = adapter.GetTextStream();
-        // Text left by an earlier stream would otherwise be logged again.
-        text.str(std::string());
-        text.clear();
         this->level = level;
-        this->stream = &text;
+        this->stream = &this->text.emplace();
         this->adapter = &adapter;
     }
 }
 
 LogStream::LogStream(LogStream&& other) noexcept
-    : LogStream(other.level, other.stream, other.adapter)
+    : LogStream(other.level, &Internal::NullStringStream::Instance, other.adapter)
 {
+    if (other.text.has_value())
+    {
+        this->stream = &this->text.emplace(std::move(*other.text));
+    }
     this->pending = other.pending;
     other.Disable();
 }
@@ -73,12 +73,11 @@ void LogStream::Flush()
     {
         return;
     }
-    std::stringstream& text = this->adapter->GetTextStream();
-    const std::string message = text.str();
+    const std::string message = this->text->str();
     // Emptied before logging, so a message is never logged twice, also when
     // logging fails.
-    text.str(std::string());
-    text.clear();
+    this->text->str(std::string());
+    this->text->clear();
     this->pending = false;
     this->adapter->Log(this->level, message);
 }
@@ -89,6 +88,7 @@ void LogStream::Disable() noexcept
     this->stream = &Internal::NullStringStream::Instance;
     this->adapter = nullptr;
     this->pending = false;
+    this->text.reset();
 }
 
 } // namespace Kiv::System::Commons::Diagnostics::Logging

@@ -3,7 +3,9 @@
 #include "Kiv/System/Commons/Diagnostics/Logging/LogLevel.hpp"
 
 #include <ios>
+#include <optional>
 #include <ostream>
+#include <sstream>
 
 namespace Kiv::System::Commons::Diagnostics::Logging
 {
@@ -21,8 +23,8 @@ class LogAdapter;
 // not enabled discards what is written without formatting it. The message is
 // logged when the stream is flushed or destroyed.
 //
-// An enabled stream writes into its adapter's text stream, which has no lock:
-// one thread at a time may use the streams of one adapter.
+// Each enabled stream has a text of its own, so any number of threads may log
+// through streams of one adapter at once; one stream belongs to one thread.
 class LogStream
 {
 public:
@@ -78,9 +80,12 @@ private:
 
 private:
     LogLevel level;
+    // The text of an enabled stream, or the null stream.
     std::ostream* stream;
     Internal::LogAdapter* adapter;
     bool pending = false;
+    // Made only for an enabled stream: a disabled one costs no allocation.
+    std::optional<std::ostringstream> text;
 };
 
 } // namespace Kiv::System::Commons::Diagnostics::Logging

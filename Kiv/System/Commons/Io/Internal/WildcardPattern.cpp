@@ -1,62 +1,62 @@
 #include "Kiv/System/Commons/Io/Internal/WildcardPattern.hpp"
 
-#include <cstddef>
-#include <vector>
+#include <boost/regex.hpp>
+
+#include <stdexcept>
 
 namespace Kiv::System::Commons::Io::Internal
 {
 
-WildcardPattern::WildcardPattern(std::string_view pattern)
+struct WildcardPattern::Compiled
 {
-    this->pattern.reserve(pattern.size());
-    for (const char c : pattern)
-    {
-        if (c == '*' && !this->pattern.empty() && this->pattern.back() == '*')
-        {
-            continue;
-        }
-        this->pattern.push_back(c);
-    }
+    boost::regex expression;
+};
+
+WildcardPattern::WildcardPattern(std::string_view pattern)
+    : compiled(std::make_unique<const Compiled>(Compiled{boost::regex(ToExpression(pattern))}))
+{
 }
+
+WildcardPattern::~WildcardPattern() = default;
+WildcardPattern::WildcardPattern(WildcardPattern&&) noexcept = default;
+WildcardPattern& WildcardPattern::operator=(WildcardPattern&&) noexcept = default;
 
 bool WildcardPattern::Matches(std::string_view name) const
 {
-    // matched[j]: the pattern read so far matches the first j characters.
-    std::vector<char> matched(name.size() + 1, 0);
-    std::vector<char> next(name.size() + 1, 0);
-    matched[0] = 1;
-    for (const char p : this->pattern)
+    try
     {
-        switch (p)
+        return boost::regex_match(name.begin(), name.end(), this->compiled->expression);
+    }
+    catch (const std::runtime_error&)
+    {
+        // The matcher's bound on its work was reached.
+        return false;
+    }
+}
+
+std::string WildcardPattern::ToExpression(std::string_view pattern)
+{
+    std::string expression;
+    expression.reserve(pattern.size() * 2);
+    for (const char c : pattern)
+    {
+        switch (c)
         {
-        case '*':
-        {
-            char any = 0;
-            for (std::size_t j = 0; j <= name.size(); ++j)
-            {
-                any = static_cast<char>(any | matched[j]);
-                next[j] = any;
-            }
+        case '.':
+            expression += "\\.";
             break;
-        }
+        case '*':
+            expression += ".*";
+            break;
         case '?':
-            next[0] = matched[0];
-            for (std::size_t j = 1; j <= name.size(); ++j)
-            {
-                next[j] = static_cast<char>(matched[j] | matched[j - 1]);
-            }
+            expression += ".?";
             break;
         default:
-            next[0] = 0;
-            for (std::size_t j = 1; j <= name.size(); ++j)
-            {
-                next[j] = static_cast<char>(matched[j - 1] != 0 && name[j - 1] == p);
-            }
+            expression += c;
             break;
         }
-        matched.swap(next);
     }
-    return matched[name.size()] != 0;
+    return expression;
 }
 
 } // namespace Kiv::System::Commons::Io::Internal

@@ -40,6 +40,14 @@ struct DestroyOutputList
     }
 };
 
+struct DestroyOutput
+{
+    void operator()(lttng_snapshot_output* output) const noexcept
+    {
+        lttng_snapshot_output_destroy(output);
+    }
+};
+
 // The sessions of the daemon, owned; count is lttng-ctl's result (negative:
 // its error code).
 struct SessionList
@@ -209,6 +217,32 @@ bool TraceControllerService::RecordSessionSnapshot(const Kiv::BasicString<char>&
                                       sessionName);
     }
     const int result = lttng_snapshot_record(sessionName.c_str(), nullptr, 0);
+    if (result < 0)
+    {
+        throw Exceptions::VeException("Failed to record snapshot. Error {0} ({1})", LttngErrorText(result), result);
+    }
+    return result == 0;
+}
+
+bool TraceControllerService::RecordSessionSnapshot(const Kiv::BasicString<char>& sessionName,
+                                                   const Kiv::BasicString<char>& outputPath)
+{
+    if (!this->IsSessionInSnapshotMode(sessionName))
+    {
+        throw Exceptions::VeException("Cannot record session snapshot: Session {0} is not in snapshot mode",
+                                      sessionName);
+    }
+    const std::unique_ptr<lttng_snapshot_output, DestroyOutput> output(lttng_snapshot_output_create());
+    if (output == nullptr)
+    {
+        throw Exceptions::VeException("Failed to record snapshot. Error {0} ({1})", LttngErrorText(-LTTNG_ERR_NOMEM),
+                                      -LTTNG_ERR_NOMEM);
+    }
+    int result = lttng_snapshot_output_set_local_path(outputPath.c_str(), output.get());
+    if (result == 0)
+    {
+        result = lttng_snapshot_record(sessionName.c_str(), output.get(), 0);
+    }
     if (result < 0)
     {
         throw Exceptions::VeException("Failed to record snapshot. Error {0} ({1})", LttngErrorText(result), result);

@@ -33,6 +33,8 @@ public:
     bool IsSessionEnabled(const Kiv::BasicString<char>& sessionName) override;
     // Asks IsSessionInSnapshotMode through the interface first.
     bool RecordSessionSnapshot(const Kiv::BasicString<char>& sessionName) override;
+    bool RecordSessionSnapshot(const Kiv::BasicString<char>& sessionName,
+                               const Kiv::BasicString<char>& outputPath) override;
     std::vector<Kiv::BasicString<char>> ListSessionOutputs(const Kiv::BasicString<char>& sessionName) override;
 };
 

@@ -56,7 +56,6 @@ LogAdapter::LogAdapter(log4cplus::Logger&& logger)
 LogAdapter::LogAdapter(LogAdapter&& other) noexcept
     : level(other.level.load(std::memory_order_relaxed)),
       logger(std::move(other.logger)),
-      textStream(std::move(other.textStream)),
       initialized(other.initialized.exchange(false))
 {
 }

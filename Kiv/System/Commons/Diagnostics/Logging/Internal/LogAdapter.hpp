@@ -5,7 +5,6 @@
 
 #include <atomic>
 #include <memory>
-#include <sstream>
 #include <string>
 
 namespace log4cplus
@@ -16,7 +15,6 @@ class Logger;
 namespace Kiv::System::Commons::Diagnostics::Logging
 {
 class LogManager;
-class LogStream;
 } // namespace Kiv::System::Commons::Diagnostics::Logging
 
 namespace Kiv::System::Commons::Diagnostics::Logging::Internal
@@ -81,14 +79,7 @@ public:
     }
 
 private:
-    friend class Kiv::System::Commons::Diagnostics::Logging::LogStream;
     friend class Kiv::System::Commons::Diagnostics::Logging::LogManager;
-
-    // Used by one thread at a time (see LogStream).
-    std::stringstream& GetTextStream() noexcept
-    {
-        return this->textStream;
-    }
 
     // Stored level, no inheritance.
     LogLevel GetOwnLogLevel() const noexcept
@@ -99,7 +90,6 @@ private:
 private:
     std::atomic<LogLevel> level;
     std::shared_ptr<log4cplus::Logger> logger;
-    std::stringstream textStream;
     std::atomic<bool> initialized;
 };
 
