@@ -4,6 +4,7 @@
 #include "Kiv/Exception.hpp"
 #include "Kiv/Singleton.hpp"
 #include "Kiv/System/Acf/IApplication.hpp"
+#include "Kiv/System/Commons/Tests/ExceptionCapture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -26,20 +27,7 @@ public:
     String GetName() const override { return "MainProcess"; }
 };
 
-// The message of the Kiv::Exception that the action raises; "(none)" when it
-// raises none.
-inline std::string Failure(const std::function<void()>& action)
-{
-    try
-    {
-        action();
-    }
-    catch (const Kiv::Exception& e)
-    {
-        return e.GetMessage().GetStdString();
-    }
-    return "(none)";
-}
+using Commons::Tests::MessageOf;
 
 // The lines of a text file; none when it does not exist.
 inline std::vector<std::string> ReadLines(const std::filesystem::path& file)

@@ -7,6 +7,7 @@
 #include "Kiv/System/Commons/Diagnostics/Logging/LogLevel.hpp"
 #include "Kiv/System/Commons/Diagnostics/Logging/LogManager.hpp"
 #include "Kiv/System/Commons/Environment.hpp"
+#include "Kiv/System/Acf/Tests/TracingLibraryPin.hpp"
 
 #include <gtest/gtest.h>
 #include <log4cplus/logger.h>
@@ -19,6 +20,7 @@ int main(int argc, char** argv)
     using Kiv::System::Commons::Diagnostics::Logging::LogManager;
 
     ::testing::InitGoogleTest(&argc, argv);
+    Kiv::System::Acf::Tests::PinTracingLibrary();
     Kiv::Singleton<Kiv::AppDomain>::CreateInstance();
     Environment::Setup();
     LogManager::Create(LogLevel::Trace, nullptr, false, nullptr);

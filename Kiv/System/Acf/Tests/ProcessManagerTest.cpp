@@ -69,7 +69,7 @@ ILibrary& StaticTestLibraryMain(AppDomain& appDomain)
 namespace
 {
 
-using Acf::Tests::Failure;
+using Acf::Tests::MessageOf;
 using Acf::Tests::ReadLines;
 using Lines = std::vector<std::string>;
 
@@ -87,7 +87,7 @@ protected:
         savedRegistry = registry;
         registry.assign({&StaticTestLibraryMain});
         manager = std::make_unique<ProcessManager>(application, shutdownState);
-        manager->Setup();
+        manager->LoadStaticLibraries();
         manager->LoadLibrary("Demo.Library", KIV_ACF_DEMO_LIBRARY);
     }
 
@@ -149,7 +149,7 @@ TEST_F(ProcessManagerTest, BuildUpUndoesAFailingPhase)
         const std::string name = "Fail" + c.phase;
         RequestFailure(name, c.phase);
         EXPECT_EQ("Demo component '" + name + "' failed in " + c.phase + " as requested.",
-            Failure([&] { manager->BuildUpComponent(String(name), demoType, "Demo.Library", ""); }));
+            MessageOf([&] { manager->BuildUpComponent(String(name), demoType, "Demo.Library", ""); }));
         Lines expected = upTo(c.phase);
         expected.insert(expected.end(), c.undo.begin(), c.undo.end());
         EXPECT_EQ(expected, Record(name)) << c.phase;
@@ -167,7 +167,7 @@ TEST_F(ProcessManagerTest, AFailingUndoStepReplacesThePhaseFailure)
     // SetupConfig fails, then its undo ResetConfig fails too: Dispose and
     // the unregistration are skipped and the newer exception wins.
     EXPECT_EQ("Demo component 'c1' failed in ResetConfig as requested.",
-        Failure([&] { manager->BuildUpComponent("c1", demoType, "Demo.Library", Temp("settings.txt")); }));
+        MessageOf([&] { manager->BuildUpComponent("c1", demoType, "Demo.Library", Temp("settings.txt")); }));
     EXPECT_EQ((Lines{"Created", "Initialize", "SubscribeServices", "LoadSettings", "SetupSettings", "PublishServices",
                   "LoadConfig", "SetupConfig", "ResetConfig"}),
         Record("c1"));
@@ -182,7 +182,7 @@ TEST_F(ProcessManagerTest, TearDownRunsEveryStepAndReportsTheLastFailure)
         std::string message;
     };
     const std::vector<Case> cases{
-        {"", "(none)"},
+        {"", "<no exception>"},
         {"Stop", "Stopping of component 'c1' failed"},
         {"ResetConfig", "Stopping of component 'c1' failed"},
         {"Dispose", "Diposing of component 'c1' failed"},
@@ -192,22 +192,22 @@ TEST_F(ProcessManagerTest, TearDownRunsEveryStepAndReportsTheLastFailure)
         manager->BuildUpComponent("c1", demoType, "Demo.Library", "");
         ClearRecord("c1");
         RequestFailure("c1", c.failing);
-        EXPECT_EQ(c.message, Failure([&] { manager->TearDownComponent("c1"); })) << c.failing;
+        EXPECT_EQ(c.message, MessageOf([&] { manager->TearDownComponent("c1"); })) << c.failing;
         EXPECT_EQ((Lines{"Stop", "ResetConfig", "Dispose", "Destroyed"}), Record("c1")) << c.failing;
         EXPECT_EQ(nullptr, manager->GetComponentProvider().GetComponent("c1"));
     }
-    EXPECT_EQ("Component 'c1' does not exists", Failure([&] { manager->TearDownComponent("c1"); }));
+    EXPECT_EQ("Component 'c1' does not exists", MessageOf([&] { manager->TearDownComponent("c1"); }));
 }
 
 TEST_F(ProcessManagerTest, PhaseByUnknownNameIsRefusedNotDereferenced)
 {
     const std::string expected = "Component 'nope' does not exist";
-    EXPECT_EQ(expected, Failure([&] { manager->InitializeComponent("nope"); }));
-    EXPECT_EQ(expected, Failure([&] { manager->LoadComponentSettings("nope", "x"); }));
-    EXPECT_EQ(expected, Failure([&] { manager->StartComponent("nope"); }));
-    EXPECT_EQ(expected, Failure([&] { manager->StopComponent("nope"); }));
-    EXPECT_EQ(expected, Failure([&] { manager->PowerDownComponent("nope"); }));
-    EXPECT_EQ(expected, Failure([&] { manager->DestroyComponent("nope"); }));
+    EXPECT_EQ(expected, MessageOf([&] { manager->InitializeComponent("nope"); }));
+    EXPECT_EQ(expected, MessageOf([&] { manager->LoadComponentSettings("nope", "x"); }));
+    EXPECT_EQ(expected, MessageOf([&] { manager->StartComponent("nope"); }));
+    EXPECT_EQ(expected, MessageOf([&] { manager->StopComponent("nope"); }));
+    EXPECT_EQ(expected, MessageOf([&] { manager->PowerDownComponent("nope"); }));
+    EXPECT_EQ(expected, MessageOf([&] { manager->DestroyComponent("nope"); }));
 }
 
 TEST_F(ProcessManagerTest, PhasesByNameReachTheComponentAndStartStopOnlyControllers)
@@ -229,30 +229,30 @@ TEST_F(ProcessManagerTest, PhasesByNameReachTheComponentAndStartStopOnlyControll
     manager->StartComponent("c1");
     manager->StopComponent("c1");
     EXPECT_EQ((Lines{"Created", "Start", "Stop"}), Record("c1"));
-    EXPECT_EQ("Component 'c1' yet exists", Failure([&] { manager->CreateComponent(demoType, "c1", "Demo.Library"); }));
+    EXPECT_EQ("Component 'c1' yet exists", MessageOf([&] { manager->CreateComponent(demoType, "c1", "Demo.Library"); }));
 }
 
 TEST_F(ProcessManagerTest, FactoriesWithoutAComponentAreRefused)
 {
     EXPECT_EQ("CreateComponent: Can't create component 'n1' of type Kiv::System::Acf::Tests::Demo::NullComponent, "
               "because no registered factory method for this type exists.",
-        Failure([&] { manager->CreateComponent("Kiv::System::Acf::Tests::Demo::NullComponent", "n1", "Demo.Library"); }));
+        MessageOf([&] { manager->CreateComponent("Kiv::System::Acf::Tests::Demo::NullComponent", "n1", "Demo.Library"); }));
     EXPECT_EQ("CreateStaticComponent: Can't create component 'n2' of type Null, because no registered factory method "
               "for this type exists.",
-        Failure([&] { manager->CreateComponent("Null", "n2", ""); }));
+        MessageOf([&] { manager->CreateComponent("Null", "n2", ""); }));
     EXPECT_EQ("CreateStaticComponent: Can't create component 'n3' of type Unknown, because no registered factory "
               "method for this type exists.",
-        Failure([&] { manager->CreateStaticComponent("Unknown", "n3"); }));
+        MessageOf([&] { manager->CreateStaticComponent("Unknown", "n3"); }));
     EXPECT_EQ("CreateComponent: Can't create component 'n4' of type 'Unknown', because no registered factory method "
               "for this type exists.",
-        Failure([&] { manager->CreateComponent("Unknown", "n4", "Demo.Library"); }));
-    EXPECT_EQ("Library 'Other' not found.", Failure([&] { manager->CreateComponent(demoType, "n5", "Other"); }));
+        MessageOf([&] { manager->CreateComponent("Unknown", "n4", "Demo.Library"); }));
+    EXPECT_EQ("Library 'Other' not found.", MessageOf([&] { manager->CreateComponent(demoType, "n5", "Other"); }));
 
     std::filesystem::copy_file(KIV_ACF_NO_ENTRY_LIBRARY, tempDir / "libNoEntry.so");
     manager->LoadLibrary("NoEntry.Library", Temp("libNoEntry.so"));
     EXPECT_EQ("CreateComponent: Can't create component 'n6' of type X, because no registered factory method for "
               "this type exists.",
-        Failure([&] { manager->CreateComponent("X", "n6", "NoEntry.Library"); }));
+        MessageOf([&] { manager->CreateComponent("X", "n6", "NoEntry.Library"); }));
     EXPECT_TRUE(manager->GetComponentProvider().GetComponents().empty());
 }
 
@@ -275,7 +275,7 @@ TEST_F(ProcessManagerTest, SingletonComponentClassOnlyOnce)
     manager->CreateComponent("Controller", "s1", "");
     EXPECT_EQ("Component type Kiv::System::Acf::Internal::Pm::Tests::StaticController is a singleton and might only "
               "be instantiated once.",
-        Failure([&] { manager->CreateComponent("SingletonController", "s2", ""); }));
+        MessageOf([&] { manager->CreateComponent("SingletonController", "s2", ""); }));
     manager->CreateComponent("Controller", "s3", "");
     EXPECT_EQ(2u, manager->GetComponentProvider().GetComponents().size());
 }
@@ -287,11 +287,11 @@ TEST_F(ProcessManagerTest, LibrariesAreCountedAndUnloadedAtZero)
     manager->UnloadLibrary("Demo.Library");
     EXPECT_EQ(1, manager->GetLibrary("Demo.Library").loadCount);
     manager->UnloadLibrary("Demo.Library");
-    EXPECT_EQ("Library 'Demo.Library' not found.", Failure([&] { manager->GetLibrary("Demo.Library"); }));
-    EXPECT_EQ("Could not find library 'Demo.Library'.", Failure([&] { manager->UnloadLibrary("Demo.Library"); }));
+    EXPECT_EQ("Library 'Demo.Library' not found.", MessageOf([&] { manager->GetLibrary("Demo.Library"); }));
+    EXPECT_EQ("Could not find library 'Demo.Library'.", MessageOf([&] { manager->UnloadLibrary("Demo.Library"); }));
     EXPECT_EQ("Library '/nonexistent/libx.so' does not exist.",
-        Failure([&] { manager->LoadLibrary("X", "/nonexistent/x.dll"); }));
-    EXPECT_EQ("Library 'X' not found.", Failure([&] { manager->GetLibrary("X"); }));
+        MessageOf([&] { manager->LoadLibrary("X", "/nonexistent/x.dll"); }));
+    EXPECT_EQ("Library 'X' not found.", MessageOf([&] { manager->GetLibrary("X"); }));
 }
 
 TEST_F(ProcessManagerTest, DisposeReleasesComponentsAndUnloadsEveryLibrary)
@@ -302,7 +302,7 @@ TEST_F(ProcessManagerTest, DisposeReleasesComponentsAndUnloadsEveryLibrary)
     manager->Dispose();
     EXPECT_EQ(Lines{"Destroyed"}, Record("c1")) << "no phase is called by Dispose";
     EXPECT_TRUE(manager->GetComponentProvider().GetComponents().empty());
-    EXPECT_EQ("Library 'Demo.Library' not found.", Failure([&] { manager->GetLibrary("Demo.Library"); }));
+    EXPECT_EQ("Library 'Demo.Library' not found.", MessageOf([&] { manager->GetLibrary("Demo.Library"); }));
 }
 
 TEST_F(ProcessManagerTest, ShutdownProcessRequestsShutdownWithoutRestart)

@@ -17,7 +17,7 @@ namespace Kiv::System::Acf::Internal::Pm::Tests
 namespace
 {
 
-using Acf::Tests::Failure;
+using Acf::Tests::MessageOf;
 namespace fs = std::filesystem;
 
 // True while the dynamic linker still has the file mapped.
@@ -64,7 +64,7 @@ TEST_F(SharedLibraryLoaderTest, ProbeFindsTheLinuxLibraryFileName)
     {
         const String looked = missing == "Bar.dll" ? Temp("libBar.so") : Temp(missing);
         EXPECT_EQ("Library '" + looked.GetStdString() + "' does not exist.",
-            Failure([&] { SharedLibraryLoader::ProbeLibraryName(Temp(missing)); }));
+            MessageOf([&] { SharedLibraryLoader::ProbeLibraryName(Temp(missing)); }));
     }
 }
 
@@ -85,7 +85,7 @@ TEST_F(SharedLibraryLoaderTest, OldSdkLibraryIsRefusedAndClosed)
 {
     const String path(KIV_ACF_OBSOLETE_ENTRY_LIBRARY);
     EXPECT_EQ("Library '" + path.GetStdString() + "' has SDK version 1.x and is not supported any more",
-        Failure([&] { SharedLibraryLoader::Load(path, false, {}); }));
+        MessageOf([&] { SharedLibraryLoader::Load(path, false, {}); }));
     EXPECT_FALSE(IsMapped(path));
 }
 
@@ -137,8 +137,8 @@ TEST_F(SharedLibraryLoaderTest, ShadowFolderFromTheVariableOrNone)
     ::unsetenv(ShadowCopy::shadowDirEnvName);
     EXPECT_EQ("/opt/x/~libFoo", ShadowCopy::GetShadowPath("/opt/x/libFoo.so"));
     EXPECT_EQ("", ShadowCopy::GetShadowPath("libFoo.so"));
-    EXPECT_EQ("Parameter 'destination' is null.", Failure([] { ShadowCopy copy("libFoo.so", {}); }));
-    EXPECT_EQ("Parameter 'libraryPath' is null.", Failure([] { ShadowCopy copy("/tmp/d", "", {}); }));
+    EXPECT_EQ("Parameter 'destination' is null.", MessageOf([] { ShadowCopy copy("libFoo.so", {}); }));
+    EXPECT_EQ("Parameter 'libraryPath' is null.", MessageOf([] { ShadowCopy copy("/tmp/d", "", {}); }));
 }
 
 class StaticTestLibrary : public LibraryBase

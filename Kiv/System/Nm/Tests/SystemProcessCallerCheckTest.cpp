@@ -1,11 +1,6 @@
 #include "Kiv/System/Nm/Services/Internal/SystemProcessCallerCheck.hpp"
 
-#include "CommonRemoting/Channel.hpp"
 #include "CommonRemoting/ChannelInfo.hpp"
-#include "CommonRemoting/RemotingServerContext.hpp"
-#include "CommonRemoting/RemotingServerSession.hpp"
-#include "CommonRemoting/ServerSettings.hpp"
-#include "CommonRemoting/Tests/ServerSideTestSupport.hpp"
 #include "Kiv/DateTime.hpp"
 #include "Kiv/System/Commons/NotAuthorizedException.hpp"
 #include "Kiv/System/Commons/Tests/ExceptionCapture.hpp"
@@ -17,7 +12,7 @@
 #include "Kiv/System/Nm/Services/Internal/SubscriptionStateServiceImpl.hpp"
 #include "Kiv/System/Nm/StringPayload.hpp"
 #include "Kiv/System/Nm/Tests/NotificationManagerTestSupport.hpp"
-#include "Kiv/System/Rsc/Services/RscServerContext.hpp"
+#include "Kiv/System/Rsc/Tests/ServedRequest.hpp"
 
 #include <gtest/gtest.h>
 
@@ -42,41 +37,7 @@ constexpr const char* StateName = "Kiv.System.Nm.Services.Internal.ISubscription
 constexpr const char* DispatcherName = "Kiv.System.Nm.Services.Internal.INotificationDispatcherService";
 constexpr const char* PublicName = "Kiv.System.Nm.Services.INotificationManagerService";
 
-// A request being served on this thread, addressing a service, over a
-// connection of the given channel.
-class ServedRequest
-{
-public:
-    ServedRequest(const CommonRemoting::ChannelInfo& channelInfo, const char* serviceName)
-        : channel(settings), endPoint(std::make_shared<CommonRemoting::Tests::MemoryEndPoint>(
-                                 settings, std::vector<std::uint8_t>{0xFF}, channelInfo))
-    {
-        this->channel.Create(false);
-        this->session = std::make_unique<CommonRemoting::RemotingServerSession>(
-            0x42, this->settings, this->endPoint, this->channel);
-        this->context = std::make_unique<CommonRemoting::RemotingServerContext>(*this->session);
-        this->service.providerName = "Kiv";
-        this->service.serviceName = serviceName;
-        this->context->currentService = &this->service;
-        this->served = std::make_unique<Rsc::Services::RscServerContext>(*this->context);
-    }
-
-    ~ServedRequest()
-    {
-        this->served.reset();
-        this->context.reset();
-        this->session.reset();
-    }
-
-private:
-    CommonRemoting::ServerSettings settings;
-    CommonRemoting::Channel channel;
-    std::shared_ptr<CommonRemoting::Tests::MemoryEndPoint> endPoint;
-    std::unique_ptr<CommonRemoting::RemotingServerSession> session;
-    std::unique_ptr<CommonRemoting::RemotingServerContext> context;
-    CommonRemoting::RemotingServiceInfo service;
-    std::unique_ptr<Rsc::Services::RscServerContext> served;
-};
+using Rsc::Tests::ServedRequest;
 
 const CommonRemoting::ChannelInfo RemoteTcp(CommonRemoting::ChannelKind::Tcp, "tcp://0.0.0.0:41100", false, false, 0);
 const CommonRemoting::ChannelInfo LocalIpc =

@@ -8,10 +8,13 @@
 #include "Kiv/System/Acf/Internal/ApplicationShutdownState.hpp"
 #include "Kiv/System/Acf/Internal/Pm/SharedLibraryLoader.hpp"
 #include "Kiv/System/Acf/Internal/Pm/StaticLibrariesLoader.hpp"
+#include "Kiv/System/Acf/Services/Internal/ProcessManagerServiceFactory.hpp"
+#include "Kiv/System/Acf/Services/Internal/ProcessManagerServiceProxyFactory.hpp"
 #include "Kiv/System/Commons/ArgumentException.hpp"
 #include "Kiv/System/Commons/Environment.hpp"
 #include "Kiv/System/Commons/InvalidOperationException.hpp"
 #include "Kiv/System/Commons/KeyNotFoundException.hpp"
+#include "Kiv/System/Rsc/ServiceManager.hpp"
 
 #include <exception>
 #include <utility>
@@ -64,6 +67,11 @@ ProcessManager::~ProcessManager() = default;
 void ProcessManager::Setup()
 {
     this->LoadStaticLibraries();
+    // The factory's provider name is empty: the process's default provider.
+    auto& factory = Services::Internal::ProcessManagerServiceFactory::GetInstance();
+    const String providerName(factory.GetName());
+    Rsc::ServiceManager::PublishService(providerName.c_str(),
+        Services::Internal::ProcessManagerServiceProxyFactory::GetInstance().GetServiceName(), factory);
 }
 
 void ProcessManager::LoadStaticLibraries()
