@@ -4,6 +4,8 @@
 #include "Kiv/System/Commons/Xml/XmlReader.hpp"
 #include "Kiv/System/Commons/XmlException.hpp"
 
+#include <algorithm>
+
 namespace Kiv::System::Commons::Xml
 {
 class IXmlSerializable;
@@ -32,6 +34,38 @@ public:
             throw Commons::XmlException("GetAttributeValue failed for mandatory attribute: {0} elementName: {1}",
                 attribute, reader.GetElementLocalName());
         }
+    }
+
+    // Reads the children of a container element: each child of the element
+    // name is read into a fresh T and handed to add (with the reader, for
+    // failures at its position); any other child is reported as unknown.
+    template <class T, class Add>
+    static void ReadEntries(Commons::Xml::XmlReader& reader, Commons::Xml::XmlSerializationContext& context,
+        const char* elementName, Add add)
+    {
+        Kiv::BasicString<char> name;
+        while (reader.TryReadStartElement(name, true))
+        {
+            if (name == elementName)
+            {
+                T entry;
+                entry.ReadXml(reader, context);
+                add(reader, std::move(entry));
+            }
+            else
+            {
+                SkipUnknownChild(reader, context, name);
+            }
+            reader.ReadEndElement();
+        }
+    }
+
+    // Same keys and pairwise equal entries in key order.
+    template <class Map>
+    static bool MapsEqual(const Map& first, const Map& second)
+    {
+        return std::equal(first.begin(), first.end(), second.begin(), second.end(),
+            [](const auto& a, const auto& b) { return a.first == b.first && a.second.Equals(b.second); });
     }
 
     // XmlException with the message followed by " (file:line)".

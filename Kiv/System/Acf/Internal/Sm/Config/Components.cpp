@@ -25,21 +25,8 @@ using Commons::Diagnostics::Logging::LogLevel;
 
 void Components::ReadXml(Commons::Xml::XmlReader& reader, Commons::Xml::XmlSerializationContext& context)
 {
-    String name;
-    while (reader.TryReadStartElement(name, true))
-    {
-        if (name == Component::elementXmlName)
-        {
-            Component component;
-            component.ReadXml(reader, context);
-            this->AddItem(component);
-        }
-        else
-        {
-            AcfXmlReading::SkipUnknownChild(reader, context, name);
-        }
-        reader.ReadEndElement();
-    }
+    AcfXmlReading::ReadEntries<Component>(reader, context, Component::elementXmlName,
+        [this](const Commons::Xml::XmlReader&, Component&& component) { this->AddItem(component); });
 }
 
 void Components::WriteXml(Commons::Xml::XmlWriter&, Commons::Xml::XmlSerializationContext&)
@@ -49,8 +36,7 @@ void Components::WriteXml(Commons::Xml::XmlWriter&, Commons::Xml::XmlSerializati
 
 bool Components::Equals(const Components& other) const
 {
-    return std::equal(this->items.begin(), this->items.end(), other.items.begin(), other.items.end(),
-        [](const Map::value_type& a, const Map::value_type& b) { return a.first == b.first && a.second.Equals(b.second); });
+    return AcfXmlReading::MapsEqual(this->items, other.items);
 }
 
 void Components::AddItem(const Component& component)

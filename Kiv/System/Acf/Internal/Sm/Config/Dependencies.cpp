@@ -10,25 +10,14 @@ namespace Kiv::System::Acf::Internal::Sm::Config
 
 void Dependencies::ReadXml(Commons::Xml::XmlReader& reader, Commons::Xml::XmlSerializationContext& context)
 {
-    Kiv::BasicString<char> name;
-    while (reader.TryReadStartElement(name, true))
-    {
-        if (name == Dependency::elementXmlName)
-        {
-            Dependency item;
-            item.ReadXml(reader, context);
+    AcfXmlReading::ReadEntries<Dependency>(reader, context, Dependency::elementXmlName,
+        [this](const Commons::Xml::XmlReader& at, Dependency&& item) {
             if (!this->AddItem(item))
             {
-                AcfXmlReading::ThrowAtReader(reader, Kiv::BasicString<char>::Format(
-                                                         "Dependency '{0}' is already declared!", item.GetBinaryPath()));
+                AcfXmlReading::ThrowAtReader(
+                    at, Kiv::BasicString<char>::Format("Dependency '{0}' is already declared!", item.GetBinaryPath()));
             }
-        }
-        else
-        {
-            AcfXmlReading::SkipUnknownChild(reader, context, name);
-        }
-        reader.ReadEndElement();
-    }
+        });
 }
 
 void Dependencies::WriteXml(Commons::Xml::XmlWriter&, Commons::Xml::XmlSerializationContext&)

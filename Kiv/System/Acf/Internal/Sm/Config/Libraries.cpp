@@ -3,33 +3,20 @@
 #include "Kiv/System/Acf/Internal/AcfXmlReading.hpp"
 #include "Kiv/System/Commons/Xml/XmlSerializationContext.hpp"
 
-#include <algorithm>
-
 namespace Kiv::System::Acf::Internal::Sm::Config
 {
 
 void Libraries::ReadXml(Commons::Xml::XmlReader& reader, Commons::Xml::XmlSerializationContext& context)
 {
-    Kiv::BasicString<char> name;
-    while (reader.TryReadStartElement(name, true))
-    {
-        if (name == Library::elementXmlName)
-        {
-            Library library;
-            library.ReadXml(reader, context);
-            if (this->items.count(library.GetName()) != 0)
+    AcfXmlReading::ReadEntries<Library>(reader, context, Library::elementXmlName,
+        [this](const Commons::Xml::XmlReader& at, Library&& entry) {
+            if (this->items.count(entry.GetName()) != 0)
             {
-                AcfXmlReading::ThrowAtReader(reader,
-                    Kiv::BasicString<char>::Format("Library '{0}' is already declared!", library.GetName()));
+                AcfXmlReading::ThrowAtReader(at, Kiv::BasicString<char>::Format("Library '{0}' is already declared!", entry.GetName()));
             }
-            this->items.emplace(library.GetName(), std::move(library));
-        }
-        else
-        {
-            AcfXmlReading::SkipUnknownChild(reader, context, name);
-        }
-        reader.ReadEndElement();
-    }
+            const Kiv::BasicString<char> name = entry.GetName();
+            this->items.emplace(name, std::move(entry));
+        });
 }
 
 void Libraries::WriteXml(Commons::Xml::XmlWriter&, Commons::Xml::XmlSerializationContext&)
@@ -39,8 +26,7 @@ void Libraries::WriteXml(Commons::Xml::XmlWriter&, Commons::Xml::XmlSerializatio
 
 bool Libraries::Equals(const Libraries& other) const
 {
-    return std::equal(this->items.begin(), this->items.end(), other.items.begin(), other.items.end(),
-        [](const Map::value_type& a, const Map::value_type& b) { return a.first == b.first && a.second.Equals(b.second); });
+    return AcfXmlReading::MapsEqual(this->items, other.items);
 }
 
 bool Libraries::AddItem(const Library& library)

@@ -3,33 +3,20 @@
 #include "Kiv/System/Acf/Internal/AcfXmlReading.hpp"
 #include "Kiv/System/Commons/Xml/XmlSerializationContext.hpp"
 
-#include <algorithm>
-
 namespace Kiv::System::Acf::Internal::Sm::Config
 {
 
 void Processes::ReadXml(Commons::Xml::XmlReader& reader, Commons::Xml::XmlSerializationContext& context)
 {
-    Kiv::BasicString<char> name;
-    while (reader.TryReadStartElement(name, true))
-    {
-        if (name == Process::elementXmlName)
-        {
-            Process process;
-            process.ReadXml(reader, context);
-            if (this->items.count(process.GetName()) != 0)
+    AcfXmlReading::ReadEntries<Process>(reader, context, Process::elementXmlName,
+        [this](const Commons::Xml::XmlReader& at, Process&& entry) {
+            if (this->items.count(entry.GetName()) != 0)
             {
-                AcfXmlReading::ThrowAtReader(reader,
-                    Kiv::BasicString<char>::Format("Process '{0}' is already declared!", process.GetName()));
+                AcfXmlReading::ThrowAtReader(at, Kiv::BasicString<char>::Format("Process '{0}' is already declared!", entry.GetName()));
             }
-            this->items.emplace(process.GetName(), std::move(process));
-        }
-        else
-        {
-            AcfXmlReading::SkipUnknownChild(reader, context, name);
-        }
-        reader.ReadEndElement();
-    }
+            const Kiv::BasicString<char> name = entry.GetName();
+            this->items.emplace(name, std::move(entry));
+        });
 }
 
 void Processes::WriteXml(Commons::Xml::XmlWriter&, Commons::Xml::XmlSerializationContext&)
@@ -39,8 +26,7 @@ void Processes::WriteXml(Commons::Xml::XmlWriter&, Commons::Xml::XmlSerializatio
 
 bool Processes::Equals(const Processes& other) const
 {
-    return std::equal(this->items.begin(), this->items.end(), other.items.begin(), other.items.end(),
-        [](const Map::value_type& a, const Map::value_type& b) { return a.first == b.first && a.second.Equals(b.second); });
+    return AcfXmlReading::MapsEqual(this->items, other.items);
 }
 
 void Processes::RemoveUnusedProcess(const Kiv::BasicString<char>& name)
