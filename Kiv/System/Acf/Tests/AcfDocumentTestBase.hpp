@@ -40,6 +40,13 @@ protected:
             Kiv::Singleton<Kiv::AppDomain>::CreateInstance();
             this->ownsAppDomain = true;
         }
+        // The test program's main sets up a registry and a log manager for the
+        // whole run; these tests need their own, recorded ones.
+        if (Commons::Diagnostics::Logging::LogManager::IsCreated())
+        {
+            Commons::Diagnostics::Logging::LogManager::Dispose();
+        }
+        Commons::Environment::Dispose();
         Commons::Environment::Setup();
         Commons::Diagnostics::Logging::LogManager::Create(
             Commons::Diagnostics::Logging::LogLevel::Debug, nullptr, false, nullptr);
