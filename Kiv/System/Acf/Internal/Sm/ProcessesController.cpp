@@ -352,7 +352,7 @@ void ProcessesController::StopProcesses()
         }
     }
     TimeoutWatch watch(Nanoseconds(this->processSettings.GetStopWaitTime()), true);
-    while (true)
+    while (!watch.HasTimeout())
     {
         bool allEnded = true;
         for (const auto& [name, record] : this->processes)
@@ -366,20 +366,21 @@ void ProcessesController::StopProcesses()
         {
             break;
         }
-        if (watch.HasTimeout())
-        {
-            std::lock_guard<std::mutex> guard(this->mutex);
-            for (const auto& [name, record] : this->processes)
-            {
-                if (record->processStarted && !this->HasExitedLocked(*record))
-                {
-                    LogFormat(log, LogLevel::Warning, "Process '{0}' did not end in time and is killed.", record->name);
-                    record->process->Kill();
-                }
-            }
-            break;
-        }
         std::this_thread::sleep_for(std::chrono::milliseconds(pollTimeMs));
+    }
+    {
+        // What still runs now either ignored its shut-down request or could
+        // never be asked (it offered no service): none may outlive the
+        // system.
+        std::lock_guard<std::mutex> guard(this->mutex);
+        for (const auto& [name, record] : this->processes)
+        {
+            if (record->processStarted && !this->HasExitedLocked(*record))
+            {
+                LogFormat(log, LogLevel::Warning, "Process '{0}' is still running and is killed.", record->name);
+                record->process->Kill();
+            }
+        }
     }
     std::lock_guard<std::mutex> guard(this->mutex);
     this->processManagerServices.clear();
