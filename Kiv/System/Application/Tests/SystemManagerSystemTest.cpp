@@ -303,6 +303,39 @@ TEST_F(SystemManagerSystemTest, ThreeProcessesComeUpInStartOrderAndGoDownInRever
         this->Phases("A"));
 }
 
+// Ctrl-C in a terminal sends SIGINT to every process of the system at once:
+// one orderly shut-down through the system manager, no child lost on the way.
+TEST_F(SystemManagerSystemTest, SigintToTheWholeProcessGroupShutsTheSystemDownInOrder)
+{
+    // A host process that no component names is not started: one in each.
+    this->WriteConfig(this->Component("Sup", this->name, demoType, "startOrder=\"1\"")
+        + this->Component("P", this->Child("Rt1"), demoType, "startOrder=\"2\"")
+        + this->Component("A", this->Child("Rt2"), plainType));
+    auto host = this->StartSystem();
+    ASSERT_TRUE(this->WaitForSystem(*host)) << this->Output();
+    const std::vector<pid_t> children = ChildrenOf(host->GetPid());
+    ASSERT_EQ(2u, children.size()) << this->Output();
+
+    host->SignalGroup(SIGINT);
+    EXPECT_EQ("exit 0", host->WaitForExit());
+    for (const pid_t child : children)
+    {
+        EXPECT_FALSE(IsRunning(child));
+    }
+    EXPECT_EQ((Lines{"Created", "Initialize", "SubscribeServices", "LoadSettings", "SetupSettings", "PublishServices",
+                  "LoadConfig", "SetupConfig", "Start", "Stop", "ResetConfig", "Dispose", "Destroyed"}),
+        this->Phases("P"));
+    const auto log = ReadLog(this->LogPath());
+    EXPECT_LT(FindEntryStartingWith(log, "ProcessesController", "Process '" + this->Child("Rt1") + "' has exited"), 0);
+    for (const std::string suffix : {"Rt1", "Rt2"})
+    {
+        EXPECT_GE(FindEntry(ReadLog(this->ChildLogPath(suffix)), "ApplicationBase",
+                      "Application '" + this->Child(suffix) + "' terminates."),
+            0)
+            << suffix;
+    }
+}
+
 TEST_F(SystemManagerSystemTest, AChildThatNeverRegistersFailsTheStartAfterTheStartWait)
 {
     this->WriteAcfSettings("<ProcessSettings singleProcess=\"false\" startWaitTime=\"1500ms\"/>\n");

@@ -25,7 +25,9 @@ namespace Kiv::System::Application::Tests
 {
 
 // A program whose standard output and error go to a file (a system of three
-// processes logging at Debug would fill a pipe that nobody reads).
+// processes logging at Debug would fill a pipe that nobody reads). It leads a
+// process group of its own, which its children join: SignalGroup reaches them
+// all, as Ctrl-C in a terminal does.
 class SpawnedProgram
 {
 public:
@@ -42,10 +44,15 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
         posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-        if (::posix_spawn(&this->pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0)
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&attributes, 0);
+        if (::posix_spawn(&this->pid, program.c_str(), &actions, &attributes, argv.data(), environ) != 0)
         {
             this->pid = -1;
         }
+        posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
     }
 
@@ -71,6 +78,15 @@ public:
         if (this->pid > 0)
         {
             ::kill(this->pid, signal);
+        }
+    }
+
+    // Every process of the program's group.
+    void SignalGroup(int signal) const
+    {
+        if (this->pid > 0)
+        {
+            ::kill(-this->pid, signal);
         }
     }
 
