@@ -91,11 +91,11 @@ void PrintTable(const std::vector<ComponentInfo>& infos)
         }
     }
     const auto print = [&widths](const std::vector<std::string>& cells) {
-        for (std::size_t column = 0; column < cells.size(); ++column)
+        for (std::size_t column = 0; column + 1 < cells.size(); ++column)
         {
-            std::cout << std::left << std::setw(static_cast<int>(widths[column])) << cells[column]
-                      << (column + 1 < cells.size() ? "  " : "\n");
+            std::cout << std::left << std::setw(static_cast<int>(widths[column])) << cells[column] << "  ";
         }
+        std::cout << cells.back() << "\n";
     };
     print(headers);
     std::vector<std::string> rule;
