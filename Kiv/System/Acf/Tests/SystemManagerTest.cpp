@@ -237,6 +237,15 @@ TEST_F(SystemManagerTest, ACleanStartSendsExactlyFiveNotificationsAndTheServices
     EXPECT_FALSE(internalService->ResolveDeprecatedVariableName("KIV_NOT_DEPRECATED", resolved));
     EXPECT_EQ("untouched", resolved.ToString());
 
+    // A variable reaches every process that knows it; an unknown one none.
+    Commons::Environment::Data::GetInstance().AddDefaultVariable("KIV_PATH_SMTEST_DIR", String("/old"));
+    EXPECT_TRUE(internalService->SetEnvironmentVariable("KIV_PATH_SMTEST_DIR", Rsc::Services::RscVariant<512>("/new")));
+    String value;
+    ASSERT_TRUE(Commons::Environment::GetVariableValue("KIV_PATH_SMTEST_DIR", value));
+    EXPECT_EQ("/new", value);
+    EXPECT_FALSE(internalService->SetEnvironmentVariable("KIV_PATH_SMTEST_UNKNOWN", Rsc::Services::RscVariant<512>("x")));
+    ::unsetenv("KIV_PATH_SMTEST_DIR");
+
     // Shut-down only asks; the queries still answer from the live tables.
     internalService->Shutdown();
     EXPECT_TRUE(this->host->IsShutdownRequested());
