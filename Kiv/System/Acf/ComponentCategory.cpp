@@ -15,14 +15,4 @@ const Kiv::EnumDictionary<ComponentCategory>& GetEnumDictionary(ComponentCategor
     return dictionary;
 }
 
-std::ostream& operator<<(std::ostream& os, ComponentCategory value)
-{
-    return Kiv::WriteEnumString(os, value);
-}
-
-std::istream& operator>>(std::istream& is, ComponentCategory& value)
-{
-    return Kiv::ReadEnumString(is, value);
-}
-
 } // namespace Kiv::System::Acf

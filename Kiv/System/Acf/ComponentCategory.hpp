@@ -21,10 +21,9 @@ enum class ComponentCategory : std::uint8_t
 
 const Kiv::EnumDictionary<ComponentCategory>& GetEnumDictionary(ComponentCategory);
 
-// Writes the name; a value without one is written as its number and sets failbit.
-std::ostream& operator<<(std::ostream& os, ComponentCategory value);
-// Reads one word and takes the value of that exact name (case-sensitive);
-// another word sets failbit and leaves the value unchanged.
-std::istream& operator>>(std::istream& is, ComponentCategory& value);
+// Output writes the name (a value without one: its number, and failbit);
+// input takes the value of exactly that name (another word: failbit, value
+// unchanged).
+KIV_ENUM_STREAM_OPERATORS(ComponentCategory)
 
 } // namespace Kiv::System::Acf

@@ -97,8 +97,10 @@ void MainApplicationBase::SetupInternal()
     this->SetupExceptionHandler();
     this->ProcessCommandLineInternal();
     // SIGTERM in any process of the system shuts the whole system down
-    // through the system manager; while that cannot be reached (before it
-    // runs, or after the main process is gone) this process ends alone.
+    // through the system manager (a child must not end alone: the main
+    // process would take that for a crash). A process that the system
+    // manager does not drive, or one that cannot reach it (before it runs,
+    // after the main process is gone), ends alone.
     SetSystemShutdownRequester([this] {
         std::shared_ptr<Services::Internal::ISystemManagerService> systemManager;
         try
@@ -106,8 +108,19 @@ void MainApplicationBase::SetupInternal()
             if (Rsc::ServiceManager::TryGetService<Services::Internal::ISystemManagerService,
                     Services::Internal::SystemManagerServiceProxyFactory>("Kiv", systemManager))
             {
-                systemManager->Shutdown();
-                return;
+                bool driven = this->GetProcessKind() == ProcessKind::Main;
+                if (!driven)
+                {
+                    for (const auto& name : systemManager->GetApplicationNames())
+                    {
+                        driven = driven || name.ToString() == this->GetName();
+                    }
+                }
+                if (driven)
+                {
+                    systemManager->Shutdown();
+                    return;
+                }
             }
         }
         catch (const Kiv::Exception& e)

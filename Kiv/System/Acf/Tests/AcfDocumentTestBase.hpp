@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <log4cplus/logger.h>
+#include <log4cplus/nullappender.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -40,13 +41,14 @@ protected:
             Kiv::Singleton<Kiv::AppDomain>::CreateInstance();
             this->ownsAppDomain = true;
         }
-        // The test program's main sets up a registry and a log manager for the
-        // whole run; these tests need their own, recorded ones.
-        if (Commons::Diagnostics::Logging::LogManager::IsCreated())
+        // The test program's main sets up the environment and logging for all
+        // tests; these tests need their own, and give them back afterwards.
+        this->restoreProcessSetup = Commons::Environment::Data::IsCreated();
+        if (this->restoreProcessSetup)
         {
             Commons::Diagnostics::Logging::LogManager::Dispose();
+            Commons::Environment::Dispose();
         }
-        Commons::Environment::Dispose();
         Commons::Environment::Setup();
         Commons::Diagnostics::Logging::LogManager::Create(
             Commons::Diagnostics::Logging::LogLevel::Debug, nullptr, false, nullptr);
@@ -67,6 +69,13 @@ protected:
         if (this->ownsAppDomain)
         {
             Kiv::Singleton<Kiv::AppDomain>::DisposeInstance();
+        }
+        if (this->restoreProcessSetup)
+        {
+            Commons::Environment::Setup();
+            Commons::Diagnostics::Logging::LogManager::Create(
+                Commons::Diagnostics::Logging::LogLevel::Trace, nullptr, false, nullptr);
+            log4cplus::Logger::getRoot().addAppender(log4cplus::SharedAppenderPtr(new log4cplus::NullAppender()));
         }
     }
 
@@ -146,6 +155,7 @@ private:
     }
 
     bool ownsAppDomain = false;
+    bool restoreProcessSetup = false;
 };
 
 } // namespace Kiv::System::Acf::Tests

@@ -50,7 +50,7 @@ TEST_F(DefaultConfigurationTest, TheShippedSettingsAndConfigurationLoad)
     EXPECT_EQ((folder / "log").string(), settings.GetLogSettings().GetLogDir());
     EXPECT_TRUE(settings.GetLogSettings().HasLogDir());
     EXPECT_EQ("/opt/kiv/bin", RegistryValue("KIV_PATH_LIBRARY_DIR"));
-    EXPECT_EQ("/opt/kiv/bin", RegistryValue("KIV_PATH_SYSTEM_DIR"));
+    EXPECT_EQ(std::filesystem::path(settingsFolder) / ".", std::filesystem::path(RegistryValue("KIV_PATH_SYSTEM_DIR")));
     const Settings::ProcessSettings& process = settings.GetProcessSettings();
     EXPECT_FALSE(process.IsSingleProcess());
     EXPECT_EQ(6000, process.GetStartWaitTime());

@@ -10,6 +10,10 @@
 #include "Kiv/System/Acf/Services/Internal/ProcessManagerServiceProxy.hpp"
 #include "Kiv/System/Acf/Services/Internal/ProcessManagerServiceProxyFactory.hpp"
 #include "Kiv/System/Commons/Tests/TestProgramProcess.hpp"
+#include "Kiv/System/Nm/Internal/NotificationManagerSetup.hpp"
+#include "Kiv/System/Nm/NotificationManager.hpp"
+#include "Kiv/System/Nm/NotificationRegistration.hpp"
+#include "Kiv/System/Nm/StringPayload.hpp"
 #include "Kiv/System/Rsc/Internal/RscServiceManager.hpp"
 #include "Kiv/System/Rsc/RscManager.hpp"
 #include "Kiv/System/Rsc/ServiceManager.hpp"
@@ -22,6 +26,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <cstdint>
 #include <fstream>
 #include <functional>
@@ -187,6 +193,38 @@ TEST_F(ProcessManagerServiceSystemTest, MethodNumbersOutsideOneToEighteenAreUnkn
     }
     // The connection stayed in step: method 18 is served.
     EXPECT_FALSE(service->SetEnvironmentVariable("KIV_ACF_UNKNOWN_VARIABLE", Rsc::Services::RscVariant<512>(true)));
+}
+
+TEST_F(ProcessManagerServiceSystemTest, DemoComponentRecordsTheSystemManagerStateNotification)
+{
+    using Nm::Internal::NotificationManagerSetup;
+    NotificationManagerSetup::SetupWithoutNotificationBroker(String());
+    struct Dispose
+    {
+        ~Dispose() { NotificationManagerSetup::Dispose(); }
+    } dispose;
+    {
+        Nm::NotificationRegistration<Nm::StringPayload> state("Kiv.System.Acf.SystemManager.StateChanged",
+            "Test", Nm::Severity::Info, Nm::NotificationManager::GetInstance());
+        std::ofstream(tempDir / "subscribe.settings") << "subscribeStateNotification=true\n";
+        ASSERT_TRUE(service->LoadLibrary("Demo.Library", KIV_ACF_DEMO_LIBRARY));
+        service->CreateComponent(demoType, "c1", "Demo.Library");
+        service->LoadComponentSettings("c1", String((tempDir / "subscribe.settings").string()));
+        service->SetupComponentSettings("c1");
+        state.SendNotification("Running");
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        auto received = [&] {
+            const Lines lines = Record("c1");
+            return !lines.empty() && lines.back() == "Notification";
+        };
+        while (!received() && std::chrono::steady_clock::now() < limit)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    EXPECT_EQ((Lines{"Created", "LoadSettings", "SetupSettings", "Notification"}), Record("c1"));
+    service->DisposeComponent("c1");
+    service->DestroyComponent("c1");
 }
 
 TEST_F(ProcessManagerServiceSystemTest, ShutdownProcessAnswersAndEndsTheProcess)

@@ -13,6 +13,8 @@
 #include "Kiv/System/Rsc/Tests/RscWireTestSupport.hpp"
 #include "Kiv/System/Rsc/Tests/ServedRequest.hpp"
 
+#include <chrono>
+#include <future>
 #include <memory>
 #include <string>
 
@@ -156,6 +158,25 @@ TEST_F(ProcessManagerServiceImplTest, RequestsOverChannelsOpenToRemoteClientsAre
         service.ShutdownProcess();
     }
     EXPECT_TRUE(shutdownState.IsShutdownRequested());
+}
+
+// Regression: the service stays published after the process manager's
+// disposal, and a call in flight used the instance while it was destroyed.
+TEST(ProcessManagerServedCallTest, DestructionWaitsForCallsInFlightAndLaterCallsFindNone)
+{
+    Acf::Tests::TestApplication application;
+    ApplicationShutdownState shutdownState;
+    ProcessManager::CreateInstance(application, shutdownState);
+    auto call = std::make_unique<ProcessManager::ServedCall>();
+    auto disposed = std::async(std::launch::async, [] { ProcessManager::DisposeInstance(); });
+    // Bounded look for the wrong outcome: the destruction must not end while the call runs.
+    EXPECT_EQ(std::future_status::timeout, disposed.wait_for(std::chrono::milliseconds(200)));
+    EXPECT_EQ(0u, call->GetManager().GetComponentProvider().GetComponents().size());
+    call.reset();
+    ASSERT_EQ(std::future_status::ready, disposed.wait_for(std::chrono::seconds(30)));
+    EXPECT_FALSE(ProcessManager::IsCreated());
+    EXPECT_EQ("Singleton instance of type 'Kiv::System::Acf::Internal::Pm::ProcessManager' was not created yet!",
+        MessageOf([] { ProcessManager::ServedCall late; }));
 }
 
 TEST(ProcessManagerServiceNoManagerTest, EveryMethodFailsWithoutAProcessManager)

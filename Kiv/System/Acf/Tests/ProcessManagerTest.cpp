@@ -8,6 +8,9 @@
 #include "Kiv/System/Acf/Internal/Pm/StaticLibrariesLoader.hpp"
 #include "Kiv/System/Acf/LibraryBase.hpp"
 #include "Kiv/System/Commons/Environment.hpp"
+#include "Kiv/System/Commons/Tests/LoggingTestEnvironment.hpp"
+
+#include <log4cplus/logger.h>
 
 #include <stdlib.h>
 
@@ -303,6 +306,90 @@ TEST_F(ProcessManagerTest, DisposeReleasesComponentsAndUnloadsEveryLibrary)
     EXPECT_EQ(Lines{"Destroyed"}, Record("c1")) << "no phase is called by Dispose";
     EXPECT_TRUE(manager->GetComponentProvider().GetComponents().empty());
     EXPECT_EQ("Library 'Demo.Library' not found.", MessageOf([&] { manager->GetLibrary("Demo.Library"); }));
+}
+
+TEST_F(ProcessManagerTest, LogsLibrariesAndComponentsAtDebugAndPhasesAtTrace)
+{
+    using Commons::Diagnostics::Logging::Tests::RecordingAppender;
+    log4cplus::helpers::SharedObjectPtr<RecordingAppender> recorder(new RecordingAppender());
+    log4cplus::Logger logger = log4cplus::Logger::getInstance("Kiv.System.Acf.Internal.Pm.ProcessManager");
+    logger.addAppender(log4cplus::SharedAppenderPtr(recorder.get()));
+
+    manager->LoadLibrary("Demo.Library", "ignored because loaded");
+    manager->CreateComponent(demoType, "c1", "Demo.Library");
+    manager->InitializeComponent("c1");
+    manager->LoadComponentSettings("c1", "/s/c1.settings");
+    manager->StartComponent("c1");
+    manager->ResetComponentConfig("c1");
+    manager->CreateComponent(demoPlainType, "p1", "Demo.Library");
+    manager->StartComponent("p1");
+    RequestFailure("p1", "PowerDown");
+    EXPECT_NE("<no exception>", MessageOf([&] { manager->PowerDownComponent("p1"); }));
+    manager->DestroyComponent("c1");
+    manager->UnloadLibrary("Demo.Library");
+    manager->UnloadLibrary("Demo.Library");
+    manager->CreateComponent("Plain", "s1", "");
+    logger.removeAppender(log4cplus::SharedAppenderPtr(recorder.get()));
+
+    const std::string version = KivVersion::GetCurrent().ToString().GetStdString();
+    const std::vector<std::pair<std::string, std::string>> expected{
+        {"DEBUG", "Component 'c1' of type '" + std::string(demoType) + "' (Version " + version +
+                      ") from library 'Demo.Library created."},
+        {"TRACE", "Initialize of component 'c1' called."},
+        {"TRACE", "LoadSettings of component 'c1' with path '/s/c1.settings' called."},
+        {"TRACE", "Start of component 'c1' called."},
+        {"TRACE", "Reset config of component 'c1' called."},
+        {"DEBUG", "Component 'p1' of type '" + std::string(demoPlainType) + "' (Version " + version +
+                      ") from library 'Demo.Library created."},
+        {"DEBUG", "Component 'c1' destroyed."},
+        {"DEBUG", "Shared Library 'Demo.Library' unloaded."},
+        {"DEBUG", "Component 's1' of type 'Plain' from static library created."},
+    };
+    std::vector<std::pair<std::string, std::string>> logged;
+    for (const RecordingAppender::Entry& entry : recorder->GetEntries())
+    {
+        logged.emplace_back(entry.levelName, entry.message);
+    }
+    EXPECT_EQ(expected, logged);
+}
+
+TEST_F(ProcessManagerTest, LoadingLogsTheNameAndPath)
+{
+    using Commons::Diagnostics::Logging::Tests::RecordingAppender;
+    log4cplus::helpers::SharedObjectPtr<RecordingAppender> recorder(new RecordingAppender());
+    log4cplus::Logger logger = log4cplus::Logger::getInstance("Kiv.System.Acf.Internal.Pm.ProcessManager");
+    logger.addAppender(log4cplus::SharedAppenderPtr(recorder.get()));
+    manager->LoadLibrary("Other.Library", KIV_ACF_DEMO_LIBRARY);
+    logger.removeAppender(log4cplus::SharedAppenderPtr(recorder.get()));
+    EXPECT_EQ(std::vector<std::string>{"Shared Library 'Other.Library' with path '" +
+                                       std::string(KIV_ACF_DEMO_LIBRARY) + "' loaded."},
+        recorder->GetMessages());
+}
+
+// Regression: a failing ResetConfig raised the stop's text and its cause was
+// lost; the raised text stays, and the cause of each failed step is logged.
+TEST_F(ProcessManagerTest, TearDownLogsTheCauseOfEachFailedStep)
+{
+    using Commons::Diagnostics::Logging::Tests::RecordingAppender;
+    manager->BuildUpComponent("c1", demoType, "Demo.Library", "");
+    RequestFailure("c1", "ResetConfig");
+    log4cplus::helpers::SharedObjectPtr<RecordingAppender> recorder(new RecordingAppender());
+    log4cplus::Logger logger = log4cplus::Logger::getInstance("Kiv.System.Acf.Internal.Pm.ProcessManager");
+    logger.addAppender(log4cplus::SharedAppenderPtr(recorder.get()));
+    EXPECT_EQ("Stopping of component 'c1' failed", MessageOf([&] { manager->TearDownComponent("c1"); }));
+    logger.removeAppender(log4cplus::SharedAppenderPtr(recorder.get()));
+    std::vector<std::string> errors;
+    for (const RecordingAppender::Entry& entry : recorder->GetEntries())
+    {
+        if (entry.levelName == "ERROR")
+        {
+            errors.push_back(entry.message);
+        }
+    }
+    ASSERT_EQ(1u, errors.size());
+    EXPECT_EQ(0u, errors[0].find("Tearing down component 'c1': ResetConfig failed: ")) << errors[0];
+    EXPECT_NE(std::string::npos, errors[0].find("Demo component 'c1' failed in ResetConfig as requested."))
+        << errors[0];
 }
 
 TEST_F(ProcessManagerTest, ShutdownProcessRequestsShutdownWithoutRestart)

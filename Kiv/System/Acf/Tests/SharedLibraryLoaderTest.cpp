@@ -120,6 +120,7 @@ TEST_F(SharedLibraryLoaderTest, ShadowCopyIsLoadedAndItsFolderRemovedOnUnload)
     EXPECT_EQ(Temp("x/~libBar/libBar.so"), record.path);
     ASSERT_NE(nullptr, record.shadowCopy);
     EXPECT_EQ(Temp("x/~libBar"), record.shadowCopy->GetDestination());
+
     EXPECT_EQ(fs::file_size(tempDir / "x" / "libBar.so"), fs::file_size(tempDir / "x" / "~libBar" / "libBar.so"));
     EXPECT_EQ(std::vector<std::string>{"second"}, Acf::Tests::ReadLines(tempDir / "x" / "~libBar" / "dep.cfg"))
         << "a later dependency of the same file name overwrites an earlier one";
@@ -128,6 +129,12 @@ TEST_F(SharedLibraryLoaderTest, ShadowCopyIsLoadedAndItsFolderRemovedOnUnload)
     SharedLibraryLoader::Unload(record);
     EXPECT_FALSE(fs::exists(tempDir / "x" / "~libBar"));
     EXPECT_TRUE(fs::exists(tempDir / "x" / "libBar.so"));
+
+    // A shadow directory the loader makes has its own mode, not the umask's.
+    LoadedLibrary again = SharedLibraryLoader::Load(Temp("x/libBar.so"), true, {});
+    EXPECT_EQ(fs::perms(0750), fs::status(tempDir / "x" / "~libBar").permissions() & fs::perms::all);
+    SharedLibraryLoader::Unload(again);
+    EXPECT_FALSE(fs::exists(tempDir / "x" / "~libBar"));
 }
 
 TEST_F(SharedLibraryLoaderTest, ShadowFolderFromTheVariableOrNone)

@@ -83,7 +83,8 @@ TEST_F(HostSystemTest, CommandLineErrorsEndTheHostWithOne)
         {{"--gatewayport=65536"}, "Exception occurs: the argument ('65536') for option '--gatewayport' is invalid"},
         {{"--gatewayport=-1"}, "Exception occurs: the argument ('-1') for option '--gatewayport' is invalid"},
         // Fails in the set-up of logging, before there is a log.
-        {this->Arguments({"--loglevel=Bogus"}), "Fatal error occurs in application '" + this->name + "':"},
+        {{"--settings=" + (this->folder / "Default.acf.settings").string(), "--loglevel=Bogus"},
+            "Fatal error occurs in application 'MainProcess':"},
     };
     for (const Case& c : cases)
     {
@@ -91,6 +92,12 @@ TEST_F(HostSystemTest, CommandLineErrorsEndTheHostWithOne)
         EXPECT_EQ("exit 1", this->Run(c.arguments, output)) << c.arguments.back();
         EXPECT_EQ(c.firstLine, FirstLine(output)) << output;
     }
+    std::string output;
+    this->Run({"--settings=" + (this->folder / "Default.acf.settings").string(), "--loglevel=Bogus"}, output);
+    EXPECT_NE(std::string::npos,
+        output.find("\nException occurs: Invalid string for Enum "
+                    "'Kiv::Enum<Kiv::System::Commons::Diagnostics::Logging::LogLevel>' occurs: Bogus"))
+        << output;
     EXPECT_FALSE(std::filesystem::exists(this->LogPath()));
 }
 
@@ -144,6 +151,22 @@ TEST_F(HostSystemTest, ChildFalseMakesAMainProcess)
     ASSERT_TRUE(this->WaitForSetup(*host)) << host->GetErrors();
     EXPECT_EQ("exit 0", host->Terminate());
     EXPECT_GE(FindEntry(ReadLog(this->LogPath()), "DefaultLibraryManager", "Build up component 'Kiv.System.Scm'"), 0);
+}
+
+TEST_F(HostSystemTest, AChildProcessJoinsTheMainProcessWithoutDefaultComponents)
+{
+    auto main = this->Start(this->Arguments());
+    ASSERT_TRUE(this->WaitForSetup(*main)) << main->GetErrors();
+    const std::string mainName = this->name;
+    this->name += "-Rt1";
+    auto child = this->Start(this->Arguments({"--child=true"}));
+    ASSERT_TRUE(this->WaitForSetup(*child)) << child->GetErrors();
+    EXPECT_EQ("exit 0", child->Terminate());
+    const auto childLog = ReadLog(this->LogPath());
+    EXPECT_LT(FindEntry(childLog, "DefaultLibraryManager", "Build up component 'Kiv.System.Scm'"), 0);
+    EXPECT_GE(FindEntry(childLog, "ApplicationBase", "Application '" + this->name + "' terminates."), 0);
+    EXPECT_EQ("exit 0", main->Terminate());
+    this->name = mainName;
 }
 
 TEST_F(HostSystemTest, WithoutScmSettingsTheHostEndsWithOne)

@@ -336,6 +336,34 @@ TEST_F(SystemManagerSystemTest, SigintToTheWholeProcessGroupShutsTheSystemDownIn
     }
 }
 
+// A child asked alone to end does not end alone (the main process would take
+// that for a crash): it asks the system manager, which takes all down.
+TEST_F(SystemManagerSystemTest, SigtermToOneChildShutsTheWholeSystemDown)
+{
+    this->WriteConfig(this->Component("Sup", this->name, demoType, "startOrder=\"1\"")
+        + this->Component("P", this->Child("Rt1"), demoType, "startOrder=\"2\"")
+        + this->Component("A", this->Child("Rt2"), plainType));
+    auto host = this->StartSystem();
+    ASSERT_TRUE(this->WaitForSystem(*host)) << this->Output();
+    pid_t rt1 = -1;
+    for (const pid_t child : ChildrenOf(host->GetPid()))
+    {
+        if (CommandLineOf(child).at(2) == "--name=" + this->Child("Rt1"))
+        {
+            rt1 = child;
+        }
+    }
+    ASSERT_GT(rt1, 0);
+
+    ::kill(rt1, SIGTERM);
+    EXPECT_EQ("exit 0", host->WaitForExit());
+    const auto log = ReadLog(this->LogPath());
+    EXPECT_LT(FindEntryStartingWith(log, "ProcessesController", "Process '" + this->Child("Rt1") + "' has exited"), 0);
+    EXPECT_GE(FindEntry(log, "ComponentsController",
+                  "Stopping component 'P' in process '" + this->Child("Rt1") + "'."),
+        0);
+}
+
 TEST_F(SystemManagerSystemTest, AChildThatNeverRegistersFailsTheStartAfterTheStartWait)
 {
     this->WriteAcfSettings("<ProcessSettings singleProcess=\"false\" startWaitTime=\"1500ms\"/>\n");

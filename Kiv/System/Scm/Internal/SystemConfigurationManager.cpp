@@ -27,7 +27,7 @@ bool TryParseBool(const String& text, bool& value)
     std::istringstream stream(text.GetStdString());
     bool parsed = false;
     stream >> std::boolalpha >> parsed;
-    if (stream.fail() || !stream.eof())
+    if (stream.fail() || stream.peek() != std::char_traits<char>::eof())
     {
         return false;
     }

@@ -1,3 +1,4 @@
+#include "Kiv/System/Acf/Internal/Settings/AcfSettings.hpp"
 #include "Kiv/System/Commons/Tests/XmlConfigTestEnvironment.hpp"
 #include "Kiv/System/Commons/InvalidConfigException.hpp"
 #include "Kiv/System/Commons/Xml/MultiXmlConfigDocument.hpp"
@@ -188,6 +189,32 @@ TEST_F(ScmDocumentsTest, ReadsTheSettingsDocument)
 TEST_F(ScmDocumentsTest, PathSettingsNeedTheProjectDirectoryVariable)
 {
     EXPECT_THROW(this->LoadSettings("<PathSettings deprecatedSettingsPath=\"x\"/>"), Commons::InvalidConfigException);
+}
+
+} // namespace Kiv::System::Scm::Internal::Tests
+
+namespace Kiv::System::Scm::Internal::Tests
+{
+
+TEST_F(ScmDocumentsTest, TheShippedSettingsGiveEveryFeatureVariableABoolDefault)
+{
+    ScmSettings scm;
+    XmlConfigDocument(ScmSettings::documentXmlName, scm).Load(KIV_SHIPPED_SCM_SETTINGS);
+    EXPECT_FALSE(scm.configSettings.GetPath().empty());
+    EXPECT_FALSE(scm.featureDefinitions.definitions.empty());
+
+    Acf::Internal::Settings::AcfSettings acf;
+    XmlConfigDocument(Acf::Internal::Settings::AcfSettings::documentXmlName, acf).Load(KIV_SHIPPED_ACF_SETTINGS);
+    const auto& defaults = acf.GetEnvironmentVariables().GetNormalVariables();
+    for (const auto& [id, definition] : scm.featureDefinitions.definitions)
+    {
+        for (const auto& variable : definition.environmentVariables.variables)
+        {
+            const auto entry = defaults.find(variable.name);
+            ASSERT_NE(defaults.end(), entry) << variable.name;
+            EXPECT_TRUE(entry->second.GetValue() == "true" || entry->second.GetValue() == "false") << variable.name;
+        }
+    }
 }
 
 } // namespace Kiv::System::Scm::Internal::Tests

@@ -16,6 +16,8 @@
 #include "Kiv/System/Commons/KeyNotFoundException.hpp"
 #include "Kiv/System/Rsc/ServiceManager.hpp"
 
+#include <chrono>
+#include <cstdio>
 #include <exception>
 #include <utility>
 
@@ -62,7 +64,25 @@ ProcessManager::ProcessManager(IApplication& application, ApplicationShutdownSta
 {
 }
 
-ProcessManager::~ProcessManager() = default;
+std::shared_timed_mutex ProcessManager::servedCallsMutex;
+
+ProcessManager::ServedCall::ServedCall() : lock(servedCallsMutex), manager(&ProcessManager::GetInstance()) {}
+
+ProcessManager::~ProcessManager()
+{
+    std::unique_lock<std::shared_timed_mutex> exclusive(servedCallsMutex, std::defer_lock);
+    if (!exclusive.try_lock_for(std::chrono::seconds(servedCallsWaitSeconds)))
+    {
+        // Logging may be gone by now.
+        std::printf("WARN: ProcessManager destroyed while calls of its service still run after %u s\n",
+            static_cast<unsigned>(servedCallsWaitSeconds));
+        std::fflush(stdout);
+    }
+    if (Singleton<ProcessManager>::pInstance == this)
+    {
+        Singleton<ProcessManager>::pInstance = nullptr;
+    }
+}
 
 void ProcessManager::Setup()
 {

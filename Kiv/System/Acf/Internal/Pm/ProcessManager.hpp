@@ -7,9 +7,11 @@
 #include "Kiv/System/Acf/Services/Internal/ComponentProperties.hpp"
 #include "Kiv/System/Commons/Diagnostics/Logging/Loggable.hpp"
 
+#include <cstdint>
 #include <list>
 #include <map>
 #include <memory>
+#include <shared_mutex>
 
 namespace Kiv::System::Acf
 {
@@ -31,11 +33,17 @@ namespace Kiv::System::Acf::Internal::Pm
 // with rollback. It keeps no order of its own: the system manager (through the
 // process-manager service) and the default-library manager decide.
 //
-// Locking: none. Its callers (the main thread during set-up and tear-down, the
-// remoting thread serving the process-manager service) must not overlap.
-// ShutdownProcess and SetEnvironmentVariable are the exceptions: they touch
-// only atomics, the shutdown event and the variable registry, which has its
-// own lock, and may be called from any thread.
+// Locking: none for its own state. Its callers (the main thread during set-up
+// and tear-down, the remoting thread serving the process-manager service) must
+// not overlap. ShutdownProcess and SetEnvironmentVariable are the exceptions:
+// they touch only atomics, the shutdown event and the variable registry, which
+// has its own lock, and may be called from any thread.
+//
+// Lifetime: the service stays published after Dispose, so a remote call can
+// arrive while the application destroys the instance. Every service call holds
+// a ServedCall (shared lock of servedCallsMutex) for its duration; the
+// destructor takes the lock exclusively (bounded wait) and clears the
+// singleton's pointer before the object is freed, so later calls find none.
 class ProcessManager : public Singleton<ProcessManager>,
                        private Commons::Diagnostics::Logging::Loggable<ProcessManager>
 {
@@ -111,7 +119,26 @@ public:
     ComponentProvider& GetComponentProvider() { return componentProvider; }
     const ComponentProvider& GetComponentProvider() const { return componentProvider; }
 
+    // One call of the process-manager service: the instance, kept alive until
+    // the object goes. Raises "Singleton instance of type '{0}' was not
+    // created yet!" when there is none.
+    class ServedCall
+    {
+    public:
+        ServedCall();
+        ProcessManager& GetManager() const { return *manager; }
+
+    private:
+        std::shared_lock<std::shared_timed_mutex> lock;
+        ProcessManager* manager;
+    };
+
+    // How long the destructor waits for service calls in flight.
+    static constexpr std::uint32_t servedCallsWaitSeconds = 30;
+
 private:
+    static std::shared_timed_mutex servedCallsMutex;
+
     std::shared_ptr<IComponent> GetRegisteredComponent(const String& componentName) const;
     static ComponentProperties GetProperties(const IComponent& component);
 

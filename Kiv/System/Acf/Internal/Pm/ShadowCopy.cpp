@@ -4,9 +4,13 @@
 #include "Kiv/System/Commons/Environment.hpp"
 #include "Kiv/System/Commons/Io/Directory.hpp"
 #include "Kiv/System/Commons/Io/File.hpp"
+#include "Kiv/System/Commons/Io/IoException.hpp"
 #include "Kiv/System/Commons/Io/Path.hpp"
 
 #include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace Kiv::System::Acf::Internal::Pm
 {
@@ -59,7 +63,12 @@ void ShadowCopy::MakeDirectory() const
         Directory::Create(this->destination);
         // The copies are code the process runs: not writable by others,
         // whatever the umask.
-        ::chmod(this->destination.c_str(), 0750);
+        if (::chmod(this->destination.c_str(), 0750) != 0)
+        {
+            const int error = errno;
+            throw Commons::Io::IoException(
+                "Could not set the mode of the shadow directory '{0}': {1}", this->destination, std::strerror(error));
+        }
     }
 }
 

@@ -13,111 +13,123 @@ using Rsc::Services::RscVariant;
 namespace
 {
 
-// The caller check first, then the serving process's manager.
-ProcessManager& Enter(const char* methodName)
+// The caller check first, then the serving process's manager, held for the
+// call.
+class Call
 {
-    Nm::Services::Internal::SystemProcessCallerCheck::EnsureCallerIsSystemProcess(
-        ProcessManagerServiceImpl::serviceName, methodName);
-    return ProcessManager::GetInstance();
-}
+public:
+    explicit Call(const char* methodName) : checked(Check(methodName)) { static_cast<void>(checked); }
+    ProcessManager* operator->() const { return &served.GetManager(); }
+
+private:
+    static bool Check(const char* methodName)
+    {
+        Nm::Services::Internal::SystemProcessCallerCheck::EnsureCallerIsSystemProcess(
+            ProcessManagerServiceImpl::serviceName, methodName);
+        return true;
+    }
+
+    bool checked;
+    ProcessManager::ServedCall served;
+};
 
 } // namespace
 
 void ProcessManagerServiceImpl::ShutdownProcess()
 {
-    Enter("ShutdownProcess").ShutdownProcess();
+    Call("ShutdownProcess")->ShutdownProcess();
 }
 
 bool ProcessManagerServiceImpl::LoadLibrary(const RscString<512>& libraryName, const RscString<512>& libraryPath)
 {
-    return Enter("LoadLibrary").TryLoadLibrary(libraryName.ToString(), libraryPath.ToString());
+    return Call("LoadLibrary")->TryLoadLibrary(libraryName.ToString(), libraryPath.ToString());
 }
 
 void ProcessManagerServiceImpl::UnloadLibrary(const RscString<512>& libraryName)
 {
-    Enter("UnloadLibrary").UnloadLibrary(libraryName.ToString());
+    Call("UnloadLibrary")->UnloadLibrary(libraryName.ToString());
 }
 
 ComponentProperties ProcessManagerServiceImpl::CreateComponent(
     const RscString<512>& componentType, const RscString<512>& componentName, const RscString<512>& libraryName)
 {
-    return Enter("CreateComponent")
-        .CreateComponent(componentType.ToString(), componentName.ToString(), libraryName.ToString());
+    return Call("CreateComponent")
+        ->CreateComponent(componentType.ToString(), componentName.ToString(), libraryName.ToString());
 }
 
 void ProcessManagerServiceImpl::DestroyComponent(const RscString<512>& componentName)
 {
-    Enter("DestroyComponent").DestroyComponent(componentName.ToString());
+    Call("DestroyComponent")->DestroyComponent(componentName.ToString());
 }
 
 void ProcessManagerServiceImpl::InitializeComponent(const RscString<512>& componentName)
 {
-    Enter("InitializeComponent").InitializeComponent(componentName.ToString());
+    Call("InitializeComponent")->InitializeComponent(componentName.ToString());
 }
 
 void ProcessManagerServiceImpl::LoadComponentSettings(
     const RscString<512>& componentName, const RscString<512>& settingsPath)
 {
-    Enter("LoadComponentSettings").LoadComponentSettings(componentName.ToString(), settingsPath.ToString());
+    Call("LoadComponentSettings")->LoadComponentSettings(componentName.ToString(), settingsPath.ToString());
 }
 
 void ProcessManagerServiceImpl::SetupComponentSettings(const RscString<512>& componentName)
 {
-    Enter("SetupComponentSettings").SetupComponentSettings(componentName.ToString());
+    Call("SetupComponentSettings")->SetupComponentSettings(componentName.ToString());
 }
 
 void ProcessManagerServiceImpl::SubscribeComponentServices(const RscString<512>& componentName)
 {
-    Enter("SubscribeComponentServices").SubscribeComponentServices(componentName.ToString());
+    Call("SubscribeComponentServices")->SubscribeComponentServices(componentName.ToString());
 }
 
 void ProcessManagerServiceImpl::LoadComponentConfig(const RscString<512>& componentName)
 {
-    Enter("LoadComponentConfig").LoadComponentConfig(componentName.ToString());
+    Call("LoadComponentConfig")->LoadComponentConfig(componentName.ToString());
 }
 
 void ProcessManagerServiceImpl::SetupComponentConfig(const RscString<512>& componentName)
 {
-    Enter("SetupComponentConfig").SetupComponentConfig(componentName.ToString());
+    Call("SetupComponentConfig")->SetupComponentConfig(componentName.ToString());
 }
 
 void ProcessManagerServiceImpl::PublishComponentServices(const RscString<512>& componentName)
 {
-    Enter("PublishComponentServices").PublishComponentServices(componentName.ToString());
+    Call("PublishComponentServices")->PublishComponentServices(componentName.ToString());
 }
 
 void ProcessManagerServiceImpl::StartComponent(const RscString<512>& componentName)
 {
-    Enter("StartComponent").StartComponent(componentName.ToString());
+    Call("StartComponent")->StartComponent(componentName.ToString());
 }
 
 void ProcessManagerServiceImpl::StopComponent(const RscString<512>& componentName)
 {
-    Enter("StopComponent").StopComponent(componentName.ToString());
+    Call("StopComponent")->StopComponent(componentName.ToString());
 }
 
 void ProcessManagerServiceImpl::ResetComponentConfig(const RscString<512>& componentName)
 {
-    Enter("ResetComponentConfig").ResetComponentConfig(componentName.ToString());
+    Call("ResetComponentConfig")->ResetComponentConfig(componentName.ToString());
 }
 
 void ProcessManagerServiceImpl::DisposeComponent(const RscString<512>& componentName)
 {
-    Enter("DisposeComponent").DisposeComponent(componentName.ToString());
+    Call("DisposeComponent")->DisposeComponent(componentName.ToString());
 }
 
 void ProcessManagerServiceImpl::PowerDownComponent(const RscString<512>& componentName)
 {
-    Enter("PowerDownComponent").PowerDownComponent(componentName.ToString());
+    Call("PowerDownComponent")->PowerDownComponent(componentName.ToString());
 }
 
 bool ProcessManagerServiceImpl::SetEnvironmentVariable(
     const RscString<128>& variableName, const RscVariant<512>& value)
 {
-    ProcessManager& manager = Enter("SetEnvironmentVariable");
+    const Call call("SetEnvironmentVariable");
     // A value without a text form fails here, before anything is set.
     const String text = value.ToString();
-    return manager.SetEnvironmentVariable(variableName.ToString(), text);
+    return call->SetEnvironmentVariable(variableName.ToString(), text);
 }
 
 } // namespace Kiv::System::Acf::Services::Internal

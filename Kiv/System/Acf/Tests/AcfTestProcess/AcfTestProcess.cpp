@@ -1,5 +1,5 @@
-// A test-only program: a process of the system with its own RSC manager and
-// process manager, whose process-manager service tests drive from another
+// A test-only program: a process of the system with its own RSC manager,
+// notification manager (with the broker when --main) and process manager, whose process-manager service tests drive from another
 // process. Its arguments are those of RscTestProcess (--name, --main, --port,
 // --settings; --publish and --check-local are not used).
 //
@@ -17,6 +17,8 @@
 #include "Kiv/System/Commons/Diagnostics/Logging/LogManager.hpp"
 #include "Kiv/System/Commons/Environment.hpp"
 #include "Kiv/System/Commons/Tests/TestProgramMain.hpp"
+#include "Kiv/System/Nm/Internal/NotificationManagerSetup.hpp"
+#include "Kiv/System/Nm/Tests/NotificationManagerScope.hpp"
 #include "Kiv/System/Acf/Tests/TracingLibraryPin.hpp"
 #include "Kiv/System/Rsc/Tests/RscManagerScope.hpp"
 #include "Kiv/System/Rsc/Tests/RscTestProcess/RscTestProcessOptions.hpp"
@@ -42,6 +44,8 @@ using Kiv::System::Commons::Diagnostics::Logging::LogManager;
 using Kiv::System::Commons::Tests::TestProgramFailed;
 using Kiv::System::Commons::Tests::TestProgramStopped;
 using Kiv::System::Commons::Tests::WaitForStopSignal;
+using Kiv::System::Nm::Internal::NotificationManagerSetup;
+using Kiv::System::Nm::Tests::NotificationManagerScope;
 using Kiv::System::Rsc::Tests::RscManagerScope;
 using Kiv::System::Rsc::Tests::RscTestProcess::RscTestProcessOptions;
 
@@ -103,6 +107,11 @@ int Serve(const RscTestProcessOptions& options, const sigset_t& stopSignals)
     EnvironmentScope environment;
     TestProcessApplication application(options.name);
     RscManagerScope rscManager(options);
+    NotificationManagerScope notificationManager(options.mainProcess, Kiv::String(), "AcfTestProcess");
+    if (options.mainProcess)
+    {
+        NotificationManagerSetup::StartDispatching();
+    }
     ProcessManagerScope processManager(application);
 
     // A stop signal ends the wait like a shutdown request.

@@ -52,8 +52,12 @@ void DemoComponent::SetupSettings()
         this->stateSubscriber = std::make_unique<Nm::NotificationSubscriber>(
             Nm::NotificationManager::GetInstance().CreateNotificationSubscriber(
                 "Kiv.System.Acf.SystemManager.StateChanged"));
+        // The handler is attached while not subscribed, so that a delivery on
+        // the manager's thread never meets a half-changed event.
+        this->stateSubscriber->Dispose();
         this->stateSubscriber->NotificationReceived.Add(
             Nm::NotificationSubscriber::Handler(this, &DemoComponent::OnStateChanged));
+        this->stateSubscriber->Initialize();
     }
 }
 
@@ -100,7 +104,13 @@ void DemoComponent::Stop()
 
 void DemoComponent::OnStateChanged(const Nm::Notification& notification)
 {
-    // "Notification <state> <error> <warning>", e.g. "Notification Running false true".
+    // "Notification <state> <error> <warning>", e.g. "Notification Running
+    // false true"; a payload of another type gives "Notification" alone.
+    if (notification.GetPayloadTypeId() != NmPayload::Acf::SystemManagerStatePayload::GetPayloadTypeId())
+    {
+        this->recorder.Record("Notification");
+        return;
+    }
     const NmPayload::Acf::SystemManagerStatePayload payload(notification);
     const String line = String::Format("Notification {0} {1} {2}", payload.GetState(),
         payload.GetError() ? "true" : "false", payload.GetWarning() ? "true" : "false");

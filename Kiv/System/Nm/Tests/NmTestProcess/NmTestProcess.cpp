@@ -31,6 +31,7 @@
 #include "Kiv/System/Nm/Severity.hpp"
 #include "Kiv/System/Nm/StringPayload.hpp"
 #include "Kiv/System/Nm/Tests/NmTestProcess/NmTestProcessOptions.hpp"
+#include "Kiv/System/Nm/Tests/NotificationManagerScope.hpp"
 #include "Kiv/System/Rsc/Tests/RscManagerScope.hpp"
 
 #include <signal.h>
@@ -60,6 +61,7 @@ using Kiv::System::Nm::Internal::NotificationManagerSetup;
 using Kiv::System::Nm::Internal::PayloadFormatter;
 using Kiv::System::Rsc::Tests::RscManagerScope;
 using Kiv::System::Nm::Tests::NmTestProcess::NmTestProcessOptions;
+using Kiv::System::Nm::Tests::NotificationManagerScope;
 
 // Lines come from the main thread and from the delivering threads; each line
 // leaves whole and at once.
@@ -75,51 +77,6 @@ std::string MessageOf(const Kiv::Exception& exception)
 {
     return exception.GetMessage().GetStdString();
 }
-
-// The notification machinery of the process for the scope: with the broker in
-// the main process.
-class NotificationManagerScope
-{
-public:
-    explicit NotificationManagerScope(const NmTestProcessOptions& options)
-    {
-        try
-        {
-            if (options.mainProcess)
-            {
-                NotificationManagerSetup::SetupWithNotificationBroker(Kiv::String(options.nmSettings));
-            }
-            else
-            {
-                NotificationManagerSetup::SetupWithoutNotificationBroker(Kiv::String(options.nmSettings));
-            }
-        }
-        catch (...)
-        {
-            // A broker created before the failure stays in the AppDomain otherwise.
-            Dispose();
-            throw;
-        }
-    }
-    ~NotificationManagerScope() { Dispose(); }
-    NotificationManagerScope(const NotificationManagerScope&) = delete;
-    NotificationManagerScope& operator=(const NotificationManagerScope&) = delete;
-
-private:
-    // Reports instead of throwing: it runs on the ways out.
-    static void Dispose()
-    {
-        try
-        {
-            NotificationManagerSetup::Dispose();
-        }
-        catch (const Kiv::Exception& exception)
-        {
-            std::fprintf(stderr, "NmTestProcess: disposing the notification manager: %s\n",
-                exception.ToString().c_str());
-        }
-    }
-};
 
 // One subscription whose notifications become lines of standard output.
 class PrintingSubscription
@@ -216,7 +173,8 @@ int Serve(const NmTestProcessOptions& options, const sigset_t& stopSignals)
 {
     TestProgramEnvironment environment("NmTestProcessStderr");
     RscManagerScope rscManager(options);
-    NotificationManagerScope notificationManager(options);
+    NotificationManagerScope notificationManager(
+        options.mainProcess, Kiv::String(options.nmSettings), "NmTestProcess");
     // Subscribed before dispatching starts, as the components of a starting system do.
     auto subscriptions = Subscribe(options);
     if (options.mainProcess && !options.noDispatching)
