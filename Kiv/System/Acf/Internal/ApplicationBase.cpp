@@ -304,7 +304,7 @@ void ApplicationBase::SetupNotificationManager(bool mainProcess) const
 
 void ApplicationBase::SetupProcessManager()
 {
-    Kiv::Singleton<Pm::ProcessManager>::CreateInstance(*this, *this);
+    Pm::ProcessManager::CreateInstance(*this, *this);
     Kiv::Singleton<Pm::ProcessManager>::GetInstance().Setup();
 }
 

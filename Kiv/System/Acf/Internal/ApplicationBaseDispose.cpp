@@ -106,7 +106,7 @@ void ApplicationBase::DisposeProcessManager()
     if (Kiv::Singleton<Pm::ProcessManager>::IsCreated())
     {
         Kiv::Singleton<Pm::ProcessManager>::GetInstance().Dispose();
-        Kiv::Singleton<Pm::ProcessManager>::DisposeInstance();
+        Pm::ProcessManager::DisposeInstance();
     }
 }
 

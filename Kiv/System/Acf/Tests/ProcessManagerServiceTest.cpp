@@ -17,6 +17,7 @@
 #include <future>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Kiv::System::Acf::Services::Internal::Tests
 {
@@ -126,6 +127,41 @@ TEST_F(ProcessManagerServiceImplTest, SetEnvironmentVariableSetsTheValueText)
     EXPECT_TRUE(service.SetEnvironmentVariable("KIV_ACF_SERVICE_VARIABLE", RscVariant<512>()));
     Commons::Environment::GetVariableValue("KIV_ACF_SERVICE_VARIABLE", value);
     EXPECT_EQ("", value);
+}
+
+// Remoting threads set variables while other threads read them; the
+// registry and the process environment are changed under the environment's
+// lock (ThreadSanitizer shows a race otherwise).
+TEST_F(ProcessManagerServiceImplTest, SetEnvironmentVariableOnSeveralThreadsWhileOthersRead)
+{
+    Commons::Environment::Data::GetInstance().AddDefaultVariable("KIV_ACF_RACED_VARIABLE", "0");
+    std::vector<std::future<void>> threads;
+    for (int writer = 0; writer < 3; ++writer)
+    {
+        threads.push_back(std::async(std::launch::async, [&, writer] {
+            ProcessManagerServiceImpl own;
+            for (int i = 0; i < 200; ++i)
+            {
+                EXPECT_TRUE(own.SetEnvironmentVariable(
+                    "KIV_ACF_RACED_VARIABLE", RscVariant<512>(static_cast<std::int32_t>(writer * 1000 + i))));
+            }
+        }));
+    }
+    for (int reader = 0; reader < 2; ++reader)
+    {
+        threads.push_back(std::async(std::launch::async, [] {
+            for (int i = 0; i < 200; ++i)
+            {
+                String value;
+                EXPECT_TRUE(Commons::Environment::GetVariableValue("KIV_ACF_RACED_VARIABLE", value));
+                EXPECT_FALSE(value.IsEmpty());
+            }
+        }));
+    }
+    for (auto& thread : threads)
+    {
+        thread.get();
+    }
 }
 
 // The service loads any library, drives any component, sets variables and

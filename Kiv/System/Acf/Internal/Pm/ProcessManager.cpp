@@ -14,11 +14,13 @@
 #include "Kiv/System/Commons/Environment.hpp"
 #include "Kiv/System/Commons/InvalidOperationException.hpp"
 #include "Kiv/System/Commons/KeyNotFoundException.hpp"
+#include "Kiv/TypeName.hpp"
 #include "Kiv/System/Rsc/ServiceManager.hpp"
 
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <thread>
 #include <utility>
 
 namespace Kiv::System::Acf::Internal::Pm
@@ -64,24 +66,55 @@ ProcessManager::ProcessManager(IApplication& application, ApplicationShutdownSta
 {
 }
 
-std::shared_timed_mutex ProcessManager::servedCallsMutex;
+std::shared_mutex ProcessManager::servedCallsMutex;
+std::atomic<ProcessManager*> ProcessManager::servingInstance{nullptr};
 
-ProcessManager::ServedCall::ServedCall() : lock(servedCallsMutex), manager(&ProcessManager::GetInstance()) {}
-
-ProcessManager::~ProcessManager()
+ProcessManager::ServedCall::ServedCall() : lock(servedCallsMutex), manager(servingInstance.load())
 {
-    std::unique_lock<std::shared_timed_mutex> exclusive(servedCallsMutex, std::defer_lock);
-    if (!exclusive.try_lock_for(std::chrono::seconds(servedCallsWaitSeconds)))
+    if (this->manager == nullptr)
     {
-        // Logging may be gone by now.
-        std::printf("WARN: ProcessManager destroyed while calls of its service still run after %u s\n",
-            static_cast<unsigned>(servedCallsWaitSeconds));
-        std::fflush(stdout);
+        throw Kiv::Exception("Singleton instance of type '{0}' was not created yet!", TypeName<ProcessManager>());
     }
-    if (Singleton<ProcessManager>::pInstance == this)
+}
+
+ProcessManager::~ProcessManager() = default;
+
+ProcessManager& ProcessManager::CreateInstance(IApplication& application, ApplicationShutdownState& shutdownState)
+{
+    ProcessManager& instance = Singleton<ProcessManager>::CreateInstance(application, shutdownState);
+    const auto exclusive = LockOutServedCalls();
+    servingInstance.store(&instance);
+    return instance;
+}
+
+void ProcessManager::DisposeInstance()
+{
     {
-        Singleton<ProcessManager>::pInstance = nullptr;
+        const auto exclusive = LockOutServedCalls();
+        servingInstance.store(nullptr);
     }
+    Singleton<ProcessManager>::DisposeInstance();
+}
+
+std::unique_lock<std::shared_mutex> ProcessManager::LockOutServedCalls()
+{
+    // A plain polling wait: the timed lock of the standard library is not
+    // seen by the thread checkers, and this runs twice per process.
+    std::unique_lock<std::shared_mutex> exclusive(servedCallsMutex, std::defer_lock);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(servedCallsWaitSeconds);
+    while (!exclusive.try_lock())
+    {
+        if (std::chrono::steady_clock::now() >= limit)
+        {
+            // Logging may be gone by now.
+            std::printf("WARN: ProcessManager: calls of its service still run after %u s\n",
+                static_cast<unsigned>(servedCallsWaitSeconds));
+            std::fflush(stdout);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return exclusive;
 }
 
 void ProcessManager::Setup()
@@ -506,6 +539,7 @@ void ProcessManager::ShutdownProcess()
 
 void ProcessManager::Dispose()
 {
+    const auto exclusive = LockOutServedCalls();
     this->componentProvider.Clear();
     StaticLibrariesLoader::UnloadLibraries(this->staticLibraries);
     this->UnloadSharedLibraries();

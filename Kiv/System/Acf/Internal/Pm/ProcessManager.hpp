@@ -7,10 +7,12 @@
 #include "Kiv/System/Acf/Services/Internal/ComponentProperties.hpp"
 #include "Kiv/System/Commons/Diagnostics/Logging/Loggable.hpp"
 
+#include <atomic>
 #include <cstdint>
 #include <list>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <shared_mutex>
 
 namespace Kiv::System::Acf
@@ -40,10 +42,14 @@ namespace Kiv::System::Acf::Internal::Pm
 // has its own lock, and may be called from any thread.
 //
 // Lifetime: the service stays published after Dispose, so a remote call can
-// arrive while the application destroys the instance. Every service call holds
-// a ServedCall (shared lock of servedCallsMutex) for its duration; the
-// destructor takes the lock exclusively (bounded wait) and clears the
-// singleton's pointer before the object is freed, so later calls find none.
+// arrive while the application disposes and destroys the instance. Every
+// service call holds a ServedCall (shared lock of servedCallsMutex) for its
+// duration and reaches the instance through servingInstance. Dispose and
+// DisposeInstance take the lock exclusively (bounded wait), so they wait for
+// the calls in flight and see what those calls changed; DisposeInstance
+// clears servingInstance before the object is freed, so later calls find
+// none. Create and dispose the instance with ProcessManager::CreateInstance
+// and ProcessManager::DisposeInstance.
 class ProcessManager : public Singleton<ProcessManager>,
                        private Commons::Diagnostics::Logging::Loggable<ProcessManager>
 {
@@ -54,6 +60,12 @@ public:
     // asks the shutdown state to end the process.
     ProcessManager(IApplication& application, ApplicationShutdownState& shutdownState);
     ~ProcessManager();
+
+    // The process singleton, also served to the process-manager service.
+    static ProcessManager& CreateInstance(IApplication& application, ApplicationShutdownState& shutdownState);
+    // Waits (bounded) for the service calls in flight, withdraws the instance
+    // from the service and destroys it.
+    static void DisposeInstance();
 
     ProcessManager(const ProcessManager&) = delete;
     ProcessManager& operator=(const ProcessManager&) = delete;
@@ -129,15 +141,19 @@ public:
         ProcessManager& GetManager() const { return *manager; }
 
     private:
-        std::shared_lock<std::shared_timed_mutex> lock;
+        std::shared_lock<std::shared_mutex> lock;
         ProcessManager* manager;
     };
 
-    // How long the destructor waits for service calls in flight.
+    // How long Dispose and DisposeInstance wait for service calls in flight.
     static constexpr std::uint32_t servedCallsWaitSeconds = 30;
 
 private:
-    static std::shared_timed_mutex servedCallsMutex;
+    // Exclusive, or (after the bounded wait, reported) not owned.
+    static std::unique_lock<std::shared_mutex> LockOutServedCalls();
+
+    static std::shared_mutex servedCallsMutex;
+    static std::atomic<ProcessManager*> servingInstance; // written under servedCallsMutex held exclusively
 
     std::shared_ptr<IComponent> GetRegisteredComponent(const String& componentName) const;
     static ComponentProperties GetProperties(const IComponent& component);
