@@ -438,18 +438,11 @@ bool ComponentsController::StartComponent(ComponentExecutionData& entry)
 void ComponentsController::StopComponents()
 {
     std::lock_guard<std::timed_mutex> step(this->stepMutex);
-    for (auto it = this->executionList.rbegin(); it != this->executionList.rend(); ++it)
-    {
-        ComponentExecutionData& entry = it->second;
-        if (!entry.started)
-        {
-            continue;
-        }
-        CaughtCall(log, "Exception occurs while stopping component '{0}': {1}",
-            "Unspecified exception occurs while stopping component '{0}'", entry.component->name,
-            [this, &entry] { this->StopComponent(entry); });
-        entry.started = false;
-    }
+    // The flag is cleared also when the call threw: the component is not to
+    // be stopped twice.
+    this->RunShutdownStep(&ComponentExecutionData::started, &ComponentsController::StopComponent,
+        "Exception occurs while stopping component '{0}': {1}",
+        "Unspecified exception occurs while stopping component '{0}'", true);
 }
 
 void ComponentsController::StopComponent(ComponentExecutionData& entry)
@@ -468,17 +461,9 @@ void ComponentsController::StopComponent(ComponentExecutionData& entry)
 void ComponentsController::ResetComponentsConfig()
 {
     std::lock_guard<std::timed_mutex> step(this->stepMutex);
-    for (auto it = this->executionList.rbegin(); it != this->executionList.rend(); ++it)
-    {
-        ComponentExecutionData& entry = it->second;
-        if (!entry.configDone)
-        {
-            continue;
-        }
-        CaughtCall(log, "Exception occurs while resetting config of component '{0}': {1}",
-            "Unspecified exception occurs while resetting config of component '{0}'", entry.component->name,
-            [this, &entry] { this->ResetComponentConfig(entry); });
-    }
+    this->RunShutdownStep(&ComponentExecutionData::configDone, &ComponentsController::ResetComponentConfig,
+        "Exception occurs while resetting config of component '{0}': {1}",
+        "Unspecified exception occurs while resetting config of component '{0}'", false);
 }
 
 void ComponentsController::ResetComponentConfig(ComponentExecutionData& entry)
@@ -493,18 +478,9 @@ void ComponentsController::ResetComponentConfig(ComponentExecutionData& entry)
 void ComponentsController::DisposeComponents()
 {
     std::lock_guard<std::timed_mutex> step(this->stepMutex);
-    for (auto it = this->executionList.rbegin(); it != this->executionList.rend(); ++it)
-    {
-        ComponentExecutionData& entry = it->second;
-        if (!entry.settingsDone)
-        {
-            continue;
-        }
-        CaughtCall(log, "Exception occurs while disposing component '{0}': {1}",
-            "Unspecified exception occurs while disposing component '{0}'", entry.component->name,
-            [this, &entry] { this->DisposeComponent(entry); });
-        entry.settingsDone = false;
-    }
+    this->RunShutdownStep(&ComponentExecutionData::settingsDone, &ComponentsController::DisposeComponent,
+        "Exception occurs while disposing component '{0}': {1}",
+        "Unspecified exception occurs while disposing component '{0}'", true);
 }
 
 void ComponentsController::DisposeComponent(ComponentExecutionData& entry)
@@ -528,17 +504,9 @@ void ComponentsController::PowerDownComponents()
         LogFormat(log, LogLevel::Error, "PowerDown not done: a start-up or shut-down step did not end in time.");
         return;
     }
-    for (auto it = this->executionList.rbegin(); it != this->executionList.rend(); ++it)
-    {
-        ComponentExecutionData& entry = it->second;
-        if (!entry.settingsDone)
-        {
-            continue;
-        }
-        CaughtCall(log, "Exception occurs while powerdown component '{0}': {1}",
-            "Unspecified exception occurs while powerdown component '{0}'", entry.component->name,
-            [this, &entry] { this->PowerDownComponent(entry); });
-    }
+    this->RunShutdownStep(&ComponentExecutionData::settingsDone, &ComponentsController::PowerDownComponent,
+        "Exception occurs while powerdown component '{0}': {1}",
+        "Unspecified exception occurs while powerdown component '{0}'", false);
 }
 
 void ComponentsController::PowerDownComponent(ComponentExecutionData& entry)
@@ -551,6 +519,26 @@ void ComponentsController::PowerDownComponent(ComponentExecutionData& entry)
     LogFormat(log, LogLevel::Debug, "PowerDown component '{0}' in process '{1}'.", name, entry.process->name);
     ServiceOf(entry).PowerDownComponent(RscString<512>(name));
     LogFormat(log, LogLevel::Debug, "PowerDown component '{0}' in process '{1}' done.", name, entry.process->name);
+}
+
+void ComponentsController::RunShutdownStep(bool ComponentExecutionData::*selected,
+    void (ComponentsController::*operation)(ComponentExecutionData&), const char* message,
+    const char* unspecifiedMessage, bool clearAfterCall)
+{
+    for (auto it = this->executionList.rbegin(); it != this->executionList.rend(); ++it)
+    {
+        ComponentExecutionData& entry = it->second;
+        if (!(entry.*selected))
+        {
+            continue;
+        }
+        CaughtCall(log, message, unspecifiedMessage, entry.component->name,
+            [this, operation, &entry] { (this->*operation)(entry); });
+        if (clearAfterCall)
+        {
+            entry.*selected = false;
+        }
+    }
 }
 
 void ComponentsController::DestroyComponents()

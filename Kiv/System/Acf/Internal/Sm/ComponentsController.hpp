@@ -113,6 +113,12 @@ public:
 
 private:
     void PublishSnapshot();
+    // Walks the list in reverse, calls operation on every entry whose flag
+    // selected is set, logs a failure with the step's messages and goes on;
+    // clears the flag after the call when clearAfterCall is set.
+    void RunShutdownStep(bool Data::ComponentExecutionData::*selected,
+        void (ComponentsController::*operation)(Data::ComponentExecutionData&), const char* message,
+        const char* unspecifiedMessage, bool clearAfterCall);
 
     ExecutionList executionList; // main thread; PowerDown under stepMutex
     Data::ProcessTable& processes;
