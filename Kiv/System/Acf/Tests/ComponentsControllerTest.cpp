@@ -38,6 +38,23 @@ struct FakeComponent
     std::string failPhase;
 };
 
+// A controller component of category Custom with its own start order.
+FakeComponent Fake(std::uint32_t startOrder, const std::string& failPhase = "")
+{
+    FakeComponent fake;
+    fake.startOrder = startOrder;
+    fake.failPhase = failPhase;
+    return fake;
+}
+
+FakeComponent With(FakeComponent fake, ComponentCategory category, bool controller, bool system)
+{
+    fake.category = category;
+    fake.controller = controller;
+    fake.system = system;
+    return fake;
+}
+
 // A process-manager service that journals "<process>:<phase>:<component>"
 // into a journal shared by all fakes and throws in the phase a component is
 // configured to fail in.
@@ -167,15 +184,15 @@ TEST_F(ComponentsControllerTest, StepsFollowStartOrderThenProcessThenNameAndReve
     AddProcess("Main");
     AddProcess("Rt1");
     AddProcess("Rt2");
-    AddComponent("Rt2", "B", {.startOrder = 10});
-    AddComponent("Rt1", "Z", {.startOrder = 10});
-    AddComponent("Rt1", "A", {.startOrder = 10});
-    AddComponent("Main", "Late", {.startOrder = 5})->startOrderConfigured = true;
+    AddComponent("Rt2", "B", Fake(10));
+    AddComponent("Rt1", "Z", Fake(10));
+    AddComponent("Rt1", "A", Fake(10));
+    AddComponent("Main", "Late", Fake(5))->startOrderConfigured = true;
     processes.at("Main")->components.at("Late")->startOrder = 50;
-    AddComponent("Main", "First", {.startOrder = 1});
-    AddComponent("Main", "Plain", {.controller = false, .startOrder = 20});
-    AddComponent("Main", "Ignored", {.category = ComponentCategory::None, .startOrder = 0});
-    AddComponent("Rt2", "Disabled", {.startOrder = 0}, false, false);
+    AddComponent("Main", "First", Fake(1));
+    AddComponent("Main", "Plain", With(Fake(20), ComponentCategory::System, false, false));
+    AddComponent("Main", "Ignored", With(Fake(0), ComponentCategory::None, true, false));
+    AddComponent("Rt2", "Disabled", Fake(0), false, false);
 
     controller.CreateComponents();
     controller.SetupComponentsSettings();
@@ -215,9 +232,9 @@ TEST_F(ComponentsControllerTest, AFailingOptionalComponentIsRemovedAndSetsTheWar
 {
     AddProcess("Main");
     AddProcess("Rt1");
-    AddComponent("Main", "A", {.startOrder = 1});
-    AddComponent("Rt1", "Flaky", {.startOrder = 2, .failPhase = "SetupSettings"});
-    AddComponent("Main", "C", {.startOrder = 3});
+    AddComponent("Main", "A", Fake(1));
+    AddComponent("Rt1", "Flaky", Fake(2, "SetupSettings"));
+    AddComponent("Main", "C", Fake(3));
 
     controller.CreateComponents();
     controller.SetupComponentsSettings();
@@ -234,10 +251,10 @@ TEST_F(ComponentsControllerTest, AFailingOptionalComponentIsRemovedAndSetsTheWar
 TEST_F(ComponentsControllerTest, ARequiredComponentFailingInSettingsDisposesTheVisitedOnesAndRaises)
 {
     AddProcess("Main");
-    AddComponent("Main", "A", {.startOrder = 1});
+    AddComponent("Main", "A", Fake(1));
     // A system component is required whatever its configuration says.
-    AddComponent("Main", "Sys", {.system = true, .startOrder = 2, .failPhase = "LoadSettings"});
-    AddComponent("Main", "C", {.startOrder = 3});
+    AddComponent("Main", "Sys", With(Fake(2, "LoadSettings"), ComponentCategory::System, true, true));
+    AddComponent("Main", "C", Fake(3));
 
     controller.CreateComponents();
     EXPECT_EQ("Sys failed in LoadSettings", Acf::Tests::MessageOf([this] { controller.SetupComponentsSettings(); }));
@@ -252,9 +269,9 @@ TEST_F(ComponentsControllerTest, ARequiredComponentFailingInConfigLeavesEverythi
 {
     AddProcess("Main");
     AddProcess("Rt1");
-    AddComponent("Main", "A", {.startOrder = 1});
-    AddComponent("Rt1", "Req", {.startOrder = 2, .failPhase = "SetupConfig"}, true);
-    AddComponent("Main", "C", {.startOrder = 3});
+    AddComponent("Main", "A", Fake(1));
+    AddComponent("Rt1", "Req", Fake(2, "SetupConfig"), true);
+    AddComponent("Main", "C", Fake(3));
 
     controller.CreateComponents();
     controller.SetupComponentsSettings();
@@ -274,10 +291,10 @@ TEST_F(ComponentsControllerTest, ARequiredComponentFailingInConfigLeavesEverythi
 TEST_F(ComponentsControllerTest, ARequiredComponentFailingToStartEndsTheStartStep)
 {
     AddProcess("Main");
-    AddComponent("Main", "A", {.startOrder = 1});
-    AddComponent("Main", "Req", {.startOrder = 2, .failPhase = "Start"}, true);
-    AddComponent("Main", "C", {.startOrder = 3});
-    AddComponent("Main", "Optional", {.startOrder = 0, .failPhase = "Start"});
+    AddComponent("Main", "A", Fake(1));
+    AddComponent("Main", "Req", Fake(2, "Start"), true);
+    AddComponent("Main", "C", Fake(3));
+    AddComponent("Main", "Optional", Fake(0, "Start"));
 
     controller.CreateComponents();
     controller.SetupComponentsSettings();
@@ -294,9 +311,9 @@ TEST_F(ComponentsControllerTest, ARequiredComponentFailingToStartEndsTheStartSte
 TEST_F(ComponentsControllerTest, PowerDownReachesEverySetUpComponentInReverseAndKeepsTheFlags)
 {
     AddProcess("Main");
-    AddComponent("Main", "A", {.startOrder = 1});
-    AddComponent("Main", "B", {.startOrder = 2, .failPhase = "PowerDown"});
-    AddComponent("Main", "C", {.startOrder = 3});
+    AddComponent("Main", "A", Fake(1));
+    AddComponent("Main", "B", Fake(2, "PowerDown"));
+    AddComponent("Main", "C", Fake(3));
     controller.CreateComponents();
     controller.SetupComponentsSettings();
 
@@ -309,7 +326,7 @@ TEST_F(ComponentsControllerTest, PowerDownReachesEverySetUpComponentInReverseAnd
 TEST_F(ComponentsControllerTest, AConfiguredStartOrderOverridesTheComponentsOwn)
 {
     AddProcess("Main");
-    auto component = AddComponent("Main", "A", {.startOrder = 7});
+    auto component = AddComponent("Main", "A", Fake(7));
     component->startOrderConfigured = true;
     component->startOrder = 3;
     controller.CreateComponents();
@@ -326,7 +343,7 @@ TEST_F(ComponentsControllerTest, QueriesReadWholeSnapshotsWhileTheListIsBuiltAnd
     AddProcess("Main");
     for (int index = 0; index < 50; ++index)
     {
-        AddComponent("Main", "C" + std::to_string(index), {.startOrder = static_cast<std::uint32_t>(index)});
+        AddComponent("Main", std::string("C").append(std::to_string(index)), Fake(static_cast<std::uint32_t>(index)));
     }
     std::atomic<bool> stop{false};
     std::atomic<std::size_t> reads{0};
