@@ -192,7 +192,7 @@ TEST_F(SystemManagerSystemTest, ThreeProcessesComeUpInStartOrderAndGoDownInRever
     }
 
     auto log = ReadLog(this->LogPath());
-    for (const std::string process : {this->name, this->Child("Rt1"), this->Child("Rt2")})
+    for (const std::string& process : {this->name, this->Child("Rt1"), this->Child("Rt2")})
     {
         EXPECT_GE(FindEntry(log, "ProcessesController", "Library 'Demo' in process '" + process + "' loaded."), 0)
             << process;
