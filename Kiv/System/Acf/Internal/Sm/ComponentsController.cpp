@@ -9,6 +9,7 @@
 #include <chrono>
 #include <exception>
 #include <functional>
+#include <thread>
 
 namespace Kiv::System::Acf::Internal::Sm
 {
@@ -203,7 +204,7 @@ void ComponentsController::AddComponentToExecutionList(const std::shared_ptr<Pro
 
 void ComponentsController::SetupComponentsSettings()
 {
-    std::lock_guard<std::timed_mutex> step(this->stepMutex);
+    std::lock_guard<std::mutex> step(this->stepMutex);
     std::vector<ComponentExecutionData*> visited;
     std::vector<String> failed;
     try
@@ -292,7 +293,7 @@ bool ComponentsController::SetupComponentSettings(ComponentExecutionData& entry)
 
 bool ComponentsController::SetupComponentsConfig()
 {
-    std::lock_guard<std::timed_mutex> step(this->stepMutex);
+    std::lock_guard<std::mutex> step(this->stepMutex);
     std::vector<ComponentExecutionData*> visited;
     std::vector<String> failed;
     try
@@ -373,7 +374,7 @@ bool ComponentsController::SetupComponentConfig(ComponentExecutionData& entry)
 
 bool ComponentsController::StartComponents()
 {
-    std::lock_guard<std::timed_mutex> step(this->stepMutex);
+    std::lock_guard<std::mutex> step(this->stepMutex);
     std::vector<String> failed;
     bool result = true;
     for (auto& [order, entry] : this->executionList)
@@ -437,7 +438,7 @@ bool ComponentsController::StartComponent(ComponentExecutionData& entry)
 
 void ComponentsController::StopComponents()
 {
-    std::lock_guard<std::timed_mutex> step(this->stepMutex);
+    std::lock_guard<std::mutex> step(this->stepMutex);
     // The flag is cleared also when the call threw: the component is not to
     // be stopped twice.
     this->RunShutdownStep(&ComponentExecutionData::started, &ComponentsController::StopComponent,
@@ -460,7 +461,7 @@ void ComponentsController::StopComponent(ComponentExecutionData& entry)
 
 void ComponentsController::ResetComponentsConfig()
 {
-    std::lock_guard<std::timed_mutex> step(this->stepMutex);
+    std::lock_guard<std::mutex> step(this->stepMutex);
     this->RunShutdownStep(&ComponentExecutionData::configDone, &ComponentsController::ResetComponentConfig,
         "Exception occurs while resetting config of component '{0}': {1}",
         "Unspecified exception occurs while resetting config of component '{0}'", false);
@@ -477,7 +478,7 @@ void ComponentsController::ResetComponentConfig(ComponentExecutionData& entry)
 
 void ComponentsController::DisposeComponents()
 {
-    std::lock_guard<std::timed_mutex> step(this->stepMutex);
+    std::lock_guard<std::mutex> step(this->stepMutex);
     this->RunShutdownStep(&ComponentExecutionData::settingsDone, &ComponentsController::DisposeComponent,
         "Exception occurs while disposing component '{0}': {1}",
         "Unspecified exception occurs while disposing component '{0}'", true);
@@ -498,7 +499,14 @@ void ComponentsController::DisposeComponent(ComponentExecutionData& entry)
 
 void ComponentsController::PowerDownComponents()
 {
-    std::unique_lock<std::timed_mutex> step(this->stepMutex, stepWaitTime);
+    // A bounded wait for the step in progress, polled: a timed lock of the
+    // mutex is invisible to the thread checker of the test builds.
+    std::unique_lock<std::mutex> step(this->stepMutex, std::defer_lock);
+    const auto end = std::chrono::steady_clock::now() + stepWaitTime;
+    while (!step.try_lock() && std::chrono::steady_clock::now() < end)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     if (!step.owns_lock())
     {
         LogFormat(log, LogLevel::Error, "PowerDown not done: a start-up or shut-down step did not end in time.");
@@ -543,7 +551,7 @@ void ComponentsController::RunShutdownStep(bool ComponentExecutionData::*selecte
 
 void ComponentsController::DestroyComponents()
 {
-    std::lock_guard<std::timed_mutex> step(this->stepMutex);
+    std::lock_guard<std::mutex> step(this->stepMutex);
     for (auto it = this->executionList.rbegin(); it != this->executionList.rend(); ++it)
     {
         this->DestroyComponent(it->second);

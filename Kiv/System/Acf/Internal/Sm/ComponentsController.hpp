@@ -124,7 +124,7 @@ private:
     Data::ProcessTable& processes;
     String mainProcessName;
     std::atomic<bool> warning{false};
-    std::timed_mutex stepMutex;
+    std::mutex stepMutex;
     mutable std::mutex snapshotMutex;
     std::shared_ptr<const Snapshot> snapshot; // guarded by snapshotMutex
 };
