@@ -385,6 +385,57 @@ TEST_F(SystemManagerSystemTest, AChildThatNeverRegistersFailsTheStartAfterTheSta
         0);
 }
 
+TEST_F(SystemManagerSystemTest, AChildThatEndsBeforeRegisteringFailsTheStartAtOnce)
+{
+    // The start wait is a minute: the failure must not wait for it.
+    this->WriteConfig(this->Component("Sup", this->name, demoType),
+        "<Process name=\"" + this->Child("Quitter") + "\" binaryPath=\"/bin/true\"/>\n");
+    const auto started = std::chrono::steady_clock::now();
+    auto host = this->StartSystem();
+    EXPECT_EQ("exit 1", host->WaitForExit());
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 30s);
+    const auto log = ReadLog(this->LogPath());
+    EXPECT_GE(FindEntry(log, "ProcessesController",
+                  "Process '" + this->Child("Quitter") + "' has exited unexpectedly at startup."),
+        0);
+}
+
+// An external process offers no service: the start does not wait for it, and
+// at the end it is killed without a shut-down request.
+TEST_F(SystemManagerSystemTest, AnExternalProcessIsStartedWatchedAndKilledAtTheEnd)
+{
+    this->WriteConfig(this->Component("Sup", this->name, demoType),
+        "<Process name=\"" + this->Child("Ext") + "\" binaryPath=\"/bin/sleep\" args=\"300\" external=\"true\"/>\n");
+    auto host = this->StartSystem();
+    ASSERT_TRUE(this->WaitForSystem(*host)) << this->Output();
+    pid_t sleeper = -1;
+    for (const pid_t child : ChildrenOf(host->GetPid()))
+    {
+        if (CommandLineOf(child) == Lines{"/bin/sleep", "300"})
+        {
+            sleeper = child;
+        }
+    }
+    ASSERT_GT(sleeper, 0);
+    host->Signal(SIGTERM);
+    EXPECT_EQ("exit 0", host->WaitForExit());
+    EXPECT_FALSE(IsRunning(sleeper));
+}
+
+TEST_F(SystemManagerSystemTest, InSingleProcessModeEveryComponentRunsInTheMainProcess)
+{
+    this->WriteConfig(this->Component("Sup", this->name, demoType, "startOrder=\"1\"")
+        + this->Component("P", this->Child("Rt1"), demoType, "startOrder=\"2\""));
+    auto host = std::make_unique<SpawnedProgram>(KIV_APPLICATION_PROGRAM,
+        this->Arguments({"--singleProcess=true"}), (this->folder / "output.txt").string());
+    ASSERT_TRUE(this->WaitForSystem(*host)) << this->Output();
+    EXPECT_TRUE(ChildrenOf(host->GetPid()).empty());
+    const auto log = ReadLog(this->LogPath());
+    EXPECT_GE(FindEntry(log, "ComponentsController", "Component 'P' in process '" + this->name + "' created."), 0);
+    host->Signal(SIGTERM);
+    EXPECT_EQ("exit 0", host->WaitForExit());
+}
+
 TEST_F(SystemManagerSystemTest, AKilledChildTakesTheWholeSystemDown)
 {
     this->WriteProcessSettings("watchdogIdleTime=\"200ms\" watchdogDelayTime=\"500ms\"");
