@@ -9,12 +9,14 @@ using Acf::Internal::Sm::SystemManager;
 
 void SystemManagerServiceImpl::Shutdown()
 {
-    SystemManager::GetInstance().Shutdown();
+    const SystemManager::ServedCall call;
+    call.GetManager().Shutdown();
 }
 
 std::vector<ComponentInfo> SystemManagerServiceImpl::GetComponentInfos()
 {
-    return SystemManager::GetInstance().GetComponentInfos();
+    const SystemManager::ServedCall call;
+    return call.GetManager().GetComponentInfos();
 }
 
 } // namespace Kiv::System::Acf::Services

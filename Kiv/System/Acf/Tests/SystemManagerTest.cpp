@@ -25,6 +25,7 @@
 #include "Kiv/System/Rsc/ServiceManager.hpp"
 #include "Kiv/System/Rsc/Tests/ServedRequest.hpp"
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <mutex>
@@ -317,6 +318,48 @@ TEST_F(SystemManagerTest, TheInternalServiceIsRefusedOverChannelsOpenToRemoteCli
         Rsc::Tests::ServedRequest request(remoteTcp, Services::SystemManagerServiceImpl::serviceName);
         EXPECT_TRUE(publicService.GetComponentInfos().empty());
     }
+}
+
+// Regression: a service call looked the system manager up and used it while
+// the application destroyed it. Calls now hold it; its disposal waits for
+// them, and a call after it finds none.
+TEST_F(SystemManagerTest, ServiceCallsDuringTheDisposalFindTheManagerWholeOrNone)
+{
+    this->WriteConfig(this->Component("Sup") + this->Component("Other"));
+    SystemManager& manager = this->StartFramework();
+    manager.SetupSystem();
+    std::atomic<bool> stop{false};
+    std::atomic<int> answered{0};
+    std::atomic<int> refused{0};
+    std::thread caller([&] {
+        Services::SystemManagerServiceImpl service;
+        while (!stop.load())
+        {
+            try
+            {
+                (void)service.GetComponentInfos();
+                ++answered;
+            }
+            catch (const Kiv::Exception&)
+            {
+                ++refused;
+            }
+        }
+    });
+    while (answered.load() < 100)
+    {
+        std::this_thread::yield();
+    }
+    manager.Dispose();
+    SystemManager::DisposeInstance();
+    while (refused.load() < 100)
+    {
+        std::this_thread::yield();
+    }
+    stop.store(true);
+    caller.join();
+    EXPECT_EQ("Singleton instance of type 'Kiv::System::Acf::Internal::Sm::SystemManager' was not created yet!",
+        Acf::Tests::MessageOf([] { (void)Services::SystemManagerServiceImpl().GetComponentInfos(); }));
 }
 
 TEST_F(SystemManagerTest, TheProjectLinkIsMadeOnlyWhereNothingIsThere)

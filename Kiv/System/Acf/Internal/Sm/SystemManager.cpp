@@ -1,6 +1,7 @@
 #include "Kiv/System/Acf/Internal/Sm/SystemManager.hpp"
 
 #include "Kiv/AppDomainSingleton.hpp"
+#include "Kiv/TypeName.hpp"
 #include "Kiv/System/Acf/Internal/ApplicationBase.hpp"
 #include "Kiv/System/Acf/Internal/DefaultLibraryManager.hpp"
 #include "Kiv/System/Acf/Internal/Security/AcfSecurityNotifications.hpp"
@@ -18,7 +19,9 @@
 #include "Kiv/System/Rsc/Internal/RscServiceManager.hpp"
 #include "Kiv/System/Rsc/ServiceManager.hpp"
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <system_error>
 
 namespace Kiv::System::Acf::Internal::Sm
@@ -29,6 +32,54 @@ using Commons::Diagnostics::Logging::LogFormat;
 using Commons::Diagnostics::Logging::LogLevel;
 using NmPayload::Acf::SystemManagerState;
 using Security::AcfSecurityNotifications;
+
+std::shared_mutex SystemManager::servedCallsMutex;
+std::atomic<SystemManager*> SystemManager::servingInstance{nullptr};
+
+SystemManager::ServedCall::ServedCall() : lock(servedCallsMutex), manager(servingInstance.load())
+{
+    if (this->manager == nullptr)
+    {
+        throw Kiv::Exception("Singleton instance of type '{0}' was not created yet!", TypeName<SystemManager>());
+    }
+}
+
+SystemManager& SystemManager::CreateInstance(
+    ApplicationBase& application, const Settings::ProcessSettings& processSettings, bool singleProcess)
+{
+    SystemManager& instance = Singleton<SystemManager>::CreateInstance(application, processSettings, singleProcess);
+    const auto exclusive = LockOutServedCalls();
+    servingInstance.store(&instance);
+    return instance;
+}
+
+void SystemManager::DisposeInstance()
+{
+    {
+        const auto exclusive = LockOutServedCalls();
+        servingInstance.store(nullptr);
+    }
+    Singleton<SystemManager>::DisposeInstance();
+}
+
+std::unique_lock<std::shared_mutex> SystemManager::LockOutServedCalls()
+{
+    // A polling wait: the timed locks of the standard library are not seen
+    // by the thread checker of the test builds.
+    std::unique_lock<std::shared_mutex> exclusive(servedCallsMutex, std::defer_lock);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(servedCallsWaitSeconds);
+    while (!exclusive.try_lock())
+    {
+        if (std::chrono::steady_clock::now() >= limit)
+        {
+            LogFormat(log, LogLevel::Error, "Calls of the system manager services still run after {0} s.",
+                servedCallsWaitSeconds);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return exclusive;
+}
 
 SystemManager::SystemManager(
     ApplicationBase& application, const Settings::ProcessSettings& processSettings, bool singleProcess)

@@ -10,6 +10,9 @@
 #include "Kiv/System/Acf/Services/ComponentInfo.hpp"
 #include "Kiv/System/Commons/Diagnostics/Logging/Loggable.hpp"
 
+#include <atomic>
+#include <mutex>
+#include <shared_mutex>
 #include <vector>
 
 namespace Kiv::System::Acf::Internal
@@ -42,12 +45,42 @@ namespace Kiv::System::Acf::Internal::Sm
 // PowerDown, RestartSystem and SetEnvironmentVariable come from remote-call
 // threads. The queries read the components controller's snapshot and the
 // processes controller's guarded map, never the lists the main thread builds.
+//
+// Lifetime: the services stay published while the application tears the
+// system down. Every service call holds a ServedCall (shared lock of
+// servedCallsMutex) and reaches the instance only through it; DisposeInstance
+// takes the lock exclusively (bounded wait) and withdraws the instance before
+// it is freed, so a later call finds none. Create and dispose the instance
+// with SystemManager::CreateInstance and SystemManager::DisposeInstance.
 class SystemManager : public Kiv::Singleton<SystemManager>,
                       private Commons::Diagnostics::Logging::Loggable<SystemManager>
 {
 public:
+    // A service call's hold on the instance; the singleton's error when there
+    // is none.
+    class ServedCall
+    {
+    public:
+        ServedCall();
+        SystemManager& GetManager() const noexcept { return *this->manager; }
+
+    private:
+        std::shared_lock<std::shared_mutex> lock;
+        SystemManager* manager;
+    };
+
+    // How long DisposeInstance waits for service calls in flight.
+    static constexpr std::uint32_t servedCallsWaitSeconds = 30;
+
     SystemManager(ApplicationBase& application, const Settings::ProcessSettings& processSettings, bool singleProcess);
     ~SystemManager();
+
+    // The process singleton, also served to the system manager services.
+    static SystemManager& CreateInstance(
+        ApplicationBase& application, const Settings::ProcessSettings& processSettings, bool singleProcess);
+    // Waits (bounded) for the service calls in flight, withdraws the instance
+    // from the services and destroys it.
+    static void DisposeInstance();
 
     SystemManager(const SystemManager&) = delete;
     SystemManager& operator=(const SystemManager&) = delete;
@@ -75,6 +108,12 @@ public:
     ComponentsController& GetComponentsController() noexcept { return this->componentsController; }
 
 private:
+    // Exclusive, or (after the bounded wait, reported) not owned.
+    static std::unique_lock<std::shared_mutex> LockOutServedCalls();
+
+    static std::shared_mutex servedCallsMutex;
+    static std::atomic<SystemManager*> servingInstance; // written under servedCallsMutex held exclusively
+
     ApplicationBase& application;
     Data::SettingsData settingsData;
     Data::ProcessTable processTable;

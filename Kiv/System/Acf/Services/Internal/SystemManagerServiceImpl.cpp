@@ -13,72 +13,83 @@ using Rsc::Services::RscVariant;
 namespace
 {
 
-// The caller check first, then the system manager.
-SystemManager& Enter(const char* methodName)
+// The caller check first, then the system manager, held for the call.
+template <class TCall>
+auto Serve(const char* methodName, const TCall& call)
 {
     Nm::Services::Internal::SystemProcessCallerCheck::EnsureCallerIsSystemProcess(
         SystemManagerServiceImpl::serviceName, methodName);
-    return SystemManager::GetInstance();
+    const SystemManager::ServedCall served;
+    return call(served.GetManager());
 }
 
 } // namespace
 
 void SystemManagerServiceImpl::Shutdown()
 {
-    Enter("Shutdown").Shutdown();
+    Serve("Shutdown", [](SystemManager& manager) { manager.Shutdown(); });
 }
 
 void SystemManagerServiceImpl::PowerDown()
 {
-    Enter("PowerDown").PowerDown();
+    Serve("PowerDown", [](SystemManager& manager) { manager.PowerDown(); });
 }
 
 void SystemManagerServiceImpl::Restart()
 {
-    Enter("Restart").RestartSystem();
+    Serve("Restart", [](SystemManager& manager) { manager.RestartSystem(); });
 }
 
 bool SystemManagerServiceImpl::SetEnvironmentVariable(const RscString<128>& name, const RscVariant<512>& value)
 {
-    SystemManager& manager = Enter("SetEnvironmentVariable");
-    return manager.SetEnvironmentVariable(name.ToString(), value.ToString());
+    return Serve("SetEnvironmentVariable", [&](SystemManager& manager) {
+        return manager.SetEnvironmentVariable(name.ToString(), value.ToString());
+    });
 }
 
 std::vector<RscString<128>> SystemManagerServiceImpl::GetApplicationNames()
 {
-    std::vector<RscString<128>> result;
-    for (const String& name : Enter("GetApplicationNames").GetApplicationNames())
-    {
-        result.emplace_back(name);
-    }
-    return result;
+    return Serve("GetApplicationNames", [](SystemManager& manager) {
+        std::vector<RscString<128>> result;
+        for (const String& name : manager.GetApplicationNames())
+        {
+            result.emplace_back(name);
+        }
+        return result;
+    });
 }
 
 bool SystemManagerServiceImpl::ResolveDeprecatedVariableName(
     const RscString<128>& name, RscString<128>& resolvedName)
 {
-    String resolved;
-    if (!Enter("ResolveDeprecatedVariableName").ResolveDeprecatedVariableName(name.ToString(), resolved))
-    {
-        return false;
-    }
-    resolvedName = RscString<128>(resolved);
-    return true;
+    return Serve("ResolveDeprecatedVariableName", [&](SystemManager& manager) {
+        String resolved;
+        if (!manager.ResolveDeprecatedVariableName(name.ToString(), resolved))
+        {
+            return false;
+        }
+        resolvedName = RscString<128>(resolved);
+        return true;
+    });
 }
 
 std::vector<RscString<512>> SystemManagerServiceImpl::GetComponentsOfType(const RscString<512>& componentType)
 {
-    std::vector<RscString<512>> result;
-    for (const String& name : Enter("GetComponentsOfType").GetComponentsOfType(componentType.ToString()))
-    {
-        result.emplace_back(name);
-    }
-    return result;
+    return Serve("GetComponentsOfType", [&](SystemManager& manager) {
+        std::vector<RscString<512>> result;
+        for (const String& name : manager.GetComponentsOfType(componentType.ToString()))
+        {
+            result.emplace_back(name);
+        }
+        return result;
+    });
 }
 
 RscString<128> SystemManagerServiceImpl::GetProcessNameOfComponent(const RscString<512>& componentName)
 {
-    return RscString<128>(Enter("GetProcessNameOfComponent").GetProcessNameOfComponent(componentName.ToString()));
+    return Serve("GetProcessNameOfComponent", [&](SystemManager& manager) {
+        return RscString<128>(manager.GetProcessNameOfComponent(componentName.ToString()));
+    });
 }
 
 } // namespace Kiv::System::Acf::Services::Internal
