@@ -289,6 +289,15 @@ TEST_F(SystemManagerTest, RestartAnnouncesItselfAndAsksForAShutdownWithRestart)
     EXPECT_TRUE(this->host->IsShutdownRequested());
     EXPECT_TRUE(this->host->IsRestartRequested());
     EXPECT_EQ("Security Restarting Tolvane system!", this->Received(6).back());
+    auto& notifications = Nm::NotificationManager::GetInstance();
+    const auto restarting = notifications.GetNotificationRegistration(
+        notifications.GetNotificationNameId("Security.Kiv.System.Acf.SystemRestarting"));
+    EXPECT_EQ("ACF", restarting.GetSenderName());
+    EXPECT_EQ(Nm::Severity::Info, restarting.GetSeverity());
+    const auto state = notifications.GetNotificationRegistration(
+        notifications.GetNotificationNameId("Kiv.System.Acf.SystemManager.StateChanged"));
+    EXPECT_EQ("System Manager", state.GetSenderName());
+    EXPECT_EQ(Nm::Severity::Info, state.GetSeverity());
 }
 
 // The internal service shuts down, restarts and changes variables without
