@@ -6,6 +6,8 @@
 #include "Kiv/System/Acf/Internal/IEnvironmentVariablesProvider.hpp"
 #include "Kiv/System/Acf/IComponent.hpp"
 #include "Kiv/System/Acf/Internal/Pm/ProcessManager.hpp"
+#include "Kiv/System/Acf/Internal/Security/AcfSecurityNotifications.hpp"
+#include "Kiv/System/Acf/Internal/Sm/SystemManager.hpp"
 #include "Kiv/System/Acf/Internal/Settings/AcfSettingsLoader.hpp"
 #include "Kiv/System/Acf/Internal/Settings/EnvironmentVariables.hpp"
 #include "Kiv/System/Commons/Diagnostics/Logging/LogFormat.hpp"
@@ -302,21 +304,25 @@ void ApplicationBase::SetupNotificationManager(bool mainProcess) const
 
 void ApplicationBase::SetupProcessManager()
 {
-    Kiv::Singleton<Pm::ProcessManager>::CreateInstance(*this, *this);
+    Pm::ProcessManager::CreateInstance(*this, *this);
     Kiv::Singleton<Pm::ProcessManager>::GetInstance().Setup();
 }
 
-void ApplicationBase::SetupSystemManager(bool)
+void ApplicationBase::SetupSystemManager(bool mainProcess)
 {
-    // The system manager, which reads "Default.acf.config" and brings up the
-    // configured components and child processes, is not part of this build:
-    // a process runs its default components only.
-    LogFormat(ClassLogger::log, LogLevel::Warning, "No system manager available: the configuration '{0}' is not loaded.",
-        this->configPath);
+    const bool single = this->singleProcessGiven ? this->singleProcess
+                                                 : this->acfSettings.GetProcessSettings().IsSingleProcess();
+    Sm::SystemManager& systemManager =
+        Sm::SystemManager::CreateInstance(*this, this->acfSettings.GetProcessSettings(), single);
+    if (mainProcess)
+    {
+        systemManager.PublishServices();
+    }
 }
 
 void ApplicationBase::SetupSystem()
 {
+    Sm::SystemManager::GetInstance().SetupSystem();
 }
 
 void ApplicationBase::SetupScm()
@@ -357,6 +363,10 @@ void ApplicationBase::SetupScm()
 
 void ApplicationBase::RestartSystem()
 {
+    if (Security::AcfSecurityNotifications::IsCreated())
+    {
+        Security::AcfSecurityNotifications::GetInstance().SendSystemRestartingNotification();
+    }
     this->RequestShutdown(true);
 }
 

@@ -3,6 +3,7 @@
 #include "Kiv/AppDomain.hpp"
 #include "Kiv/System/Acf/Internal/DefaultLibraryManager.hpp"
 #include "Kiv/System/Acf/Internal/Pm/ProcessManager.hpp"
+#include "Kiv/System/Acf/Internal/Sm/SystemManager.hpp"
 #include "Kiv/System/Commons/Diagnostics/Logging/LogFormat.hpp"
 #include "Kiv/System/Commons/Diagnostics/Logging/LogManager.hpp"
 #include "Kiv/System/Commons/Environment.hpp"
@@ -74,7 +75,17 @@ void ApplicationBase::DisposeInternal()
 
 void ApplicationBase::DisposeSystemManager()
 {
-    // No system manager is created in this build (see SetupSystemManager).
+    if (!Sm::SystemManager::IsCreated())
+    {
+        return;
+    }
+    // Dispose raises what the destroy phase or the stop of the processes
+    // raised; the system manager is released all the same.
+    struct Release
+    {
+        ~Release() { Sm::SystemManager::DisposeInstance(); }
+    } release;
+    Sm::SystemManager::GetInstance().Dispose();
 }
 
 void ApplicationBase::DisposeNotificationManager() const
@@ -95,7 +106,7 @@ void ApplicationBase::DisposeProcessManager()
     if (Kiv::Singleton<Pm::ProcessManager>::IsCreated())
     {
         Kiv::Singleton<Pm::ProcessManager>::GetInstance().Dispose();
-        Kiv::Singleton<Pm::ProcessManager>::DisposeInstance();
+        Pm::ProcessManager::DisposeInstance();
     }
 }
 

@@ -45,8 +45,9 @@ void DefaultLibraryManager::BuildUpDefaultComponents(Pm::ProcessManager& process
             info.componentType = component.GetType();
             info.libraryName = component.GetLibrary();
             info.startOrder = properties.StartOrder;
-            info.isSystemComponent = properties.IsSystemComponent;
-            info.isRequired = false;
+            // System and service components are required; default components are always enabled.
+            info.isRequired = properties.IsSystemComponent;
+            info.isEnabled = true;
             this->componentInfos.push_back(info);
             LogFormat(ClassLogger::GetLog(), LogLevel::Debug, "Build up component '{0}'", name);
         }

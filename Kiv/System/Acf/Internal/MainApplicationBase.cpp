@@ -1,6 +1,9 @@
 #include "Kiv/System/Acf/Internal/MainApplicationBase.hpp"
 
+#include "Kiv/System/Acf/Services/Internal/ISystemManagerService.hpp"
+#include "Kiv/System/Acf/Services/Internal/SystemManagerServiceProxyFactory.hpp"
 #include "Kiv/System/Commons/Diagnostics/Logging/LogFormat.hpp"
+#include "Kiv/System/Rsc/ServiceManager.hpp"
 #include "Kiv/System/Commons/Diagnostics/Logging/LogManager.hpp"
 #include "Kiv/System/Commons/InvalidOperationException.hpp"
 
@@ -93,6 +96,40 @@ void MainApplicationBase::SetupInternal()
     this->SetupTerminateHandler();
     this->SetupExceptionHandler();
     this->ProcessCommandLineInternal();
+    // SIGTERM in any process of the system shuts the whole system down
+    // through the system manager (a child must not end alone: the main
+    // process would take that for a crash). A process that the system
+    // manager does not drive, or one that cannot reach it (before it runs,
+    // after the main process is gone), ends alone.
+    SetSystemShutdownRequester([this] {
+        std::shared_ptr<Services::Internal::ISystemManagerService> systemManager;
+        try
+        {
+            if (Rsc::ServiceManager::TryGetService<Services::Internal::ISystemManagerService,
+                    Services::Internal::SystemManagerServiceProxyFactory>("Kiv", systemManager))
+            {
+                bool driven = this->GetProcessKind() == ProcessKind::Main;
+                if (!driven)
+                {
+                    for (const auto& name : systemManager->GetApplicationNames())
+                    {
+                        driven = driven || name.ToString() == this->GetName();
+                    }
+                }
+                if (driven)
+                {
+                    systemManager->Shutdown();
+                    return;
+                }
+            }
+        }
+        catch (const Kiv::Exception& e)
+        {
+            LogFormat(ClassLogger::log, LogLevel::Warning, "The system manager could not be asked to shut down: {0}",
+                e.ToString());
+        }
+        this->RequestShutdown(false);
+    });
     if (this->processKind == ProcessKind::Main)
     {
         this->SetupBasicComponents(ApplicationSetupKind::Remoting | ApplicationSetupKind::NotificationManager
@@ -114,6 +151,7 @@ void MainApplicationBase::DisposeInternal()
 {
     // No termination request may reach the application while it goes down.
     this->terminationWatcher.Stop();
+    SetSystemShutdownRequester(nullptr);
     ApplicationBase::DisposeInternal();
     if (this->processKind != ProcessKind::Main && ::prctl(PR_SET_PDEATHSIG, 0) != 0)
     {

@@ -43,7 +43,9 @@ void InstallHandler()
     action.sa_handler = &RecordTerminationSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    installed = ::sigaction(SIGTERM, &action, nullptr) == 0;
+    // Ctrl-C in a terminal sends SIGINT to every process of the system at
+    // once; it asks for the same orderly shut-down as SIGTERM.
+    installed = ::sigaction(SIGTERM, &action, nullptr) == 0 && ::sigaction(SIGINT, &action, nullptr) == 0;
 }
 
 void Drain(int descriptor)
@@ -66,7 +68,7 @@ void TerminationSignalWatcher::Start(Reaction newReaction)
     std::call_once(installOnce, &InstallHandler);
     if (!installed)
     {
-        throw Commons::InvalidOperationException("Could not install the handler of SIGTERM.");
+        throw Commons::InvalidOperationException("Could not install the handler of SIGTERM and SIGINT.");
     }
     this->Stop();
     if (::pipe2(this->stopPipe, O_CLOEXEC | O_NONBLOCK) != 0)

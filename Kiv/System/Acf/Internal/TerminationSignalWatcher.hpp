@@ -6,7 +6,7 @@
 namespace Kiv::System::Acf::Internal
 {
 
-// Turns SIGTERM into a call on an ordinary thread. The signal handler only
+// Turns SIGTERM (and SIGINT, Ctrl-C) into a call on an ordinary thread. The signal handler only
 // writes one byte into a pipe (the self-pipe pattern); the thread
 // "TermSignal" reads it and runs the reaction, where logging, locking and
 // remote calls are safe.

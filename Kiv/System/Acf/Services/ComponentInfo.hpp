@@ -21,7 +21,7 @@ public:
     ComponentInfo& operator=(const ComponentInfo&) = default;
 
     // The three strings (capacity 512), the start order (Uint32), then the
-    // system-component and the required flag (Bool each).
+    // required and the enabled flag (Bool each).
     void Serialize(Rsc::Services::RscWriter& writer) const override;
     void Deserialize(Rsc::Services::RscReader& reader) override;
 
@@ -29,8 +29,9 @@ public:
     Rsc::Services::RscString<512> componentType;
     Rsc::Services::RscString<512> libraryName;
     std::uint32_t startOrder = 0;
-    bool isSystemComponent = false;
+    // Configured so, or a system or service component.
     bool isRequired = false;
+    bool isEnabled = true;
 };
 
 } // namespace Kiv::System::Acf::Services

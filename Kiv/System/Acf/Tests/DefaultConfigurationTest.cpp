@@ -29,7 +29,8 @@ class DefaultConfigurationTest : public AcfDocumentTestBase
 protected:
     void TearDown() override
     {
-        for (const char* name : {"KIV_PATH_SYSTEM_DIR", "KIV_PATH_LOG_DIR", "KIV_PATH_LIBRARY_DIR", "@KIV_PATH_BINARY_DIR"})
+        for (const char* name : {"KIV_PATH_SYSTEM_DIR", "KIV_PATH_LOG_DIR", "KIV_PATH_LIBRARY_DIR", "@KIV_PATH_BINARY_DIR",
+                 "KIV_PATH_CURRENT_PROJECT_DIR", "KIV_COMPONENT:Kiv.Io.PnC", "KIV_COMPONENT:Kiv.Io.PnD"})
         {
             ::unsetenv(name);
         }
@@ -63,18 +64,18 @@ TEST_F(DefaultConfigurationTest, TheShippedSettingsAndConfigurationLoad)
     EXPECT_EQ(1u, processes.count("MainProcess"));
     EXPECT_EQ(1u, processes.count("Rt1"));
     EXPECT_EQ(1u, processes.count("Rt2"));
-    EXPECT_EQ("/opt/kiv/bin/libKiv.System.Acf.TestComponents.so",
-        configuration.GetLibraries().GetItems().at("TestComponents").GetBinaryPath());
+    EXPECT_EQ("/opt/kiv/bin/libKiv.Tests.Acf.Demo.so",
+        configuration.GetLibraries().GetItems().at("Kiv.Tests.Acf.Demo.Library").GetBinaryPath());
 
     const auto& components = configuration.GetComponents().GetItems();
     ASSERT_EQ(6u, components.size());
-    EXPECT_EQ("MainProcess", components.at("Supervisor").GetProcess());
-    EXPECT_TRUE(components.at("Supervisor").IsRequired());
-    EXPECT_EQ("Rt1", components.at("Producer").GetProcess());
-    EXPECT_EQ("Rt2", components.at("Consumer").GetProcess());
-    EXPECT_EQ("MainProcess", components.at("Heartbeat").GetProcess());
-    EXPECT_EQ("Rt1", components.at("Heartbeat@Rt1").GetProcess());
-    EXPECT_EQ("Rt2", components.at("Heartbeat@Rt2").GetProcess());
+    EXPECT_EQ("MainProcess", components.at("Kiv.Demo.Supervisor").GetProcess());
+    EXPECT_TRUE(components.at("Kiv.Demo.Supervisor").IsRequired());
+    EXPECT_EQ("Rt1", components.at("Kiv.Demo.Producer").GetProcess());
+    EXPECT_EQ("Rt2", components.at("Kiv.Demo.Consumer").GetProcess());
+    EXPECT_EQ("MainProcess", components.at("Kiv.Demo.Heartbeat").GetProcess());
+    EXPECT_EQ("Rt1", components.at("Kiv.Demo.Heartbeat@Rt1").GetProcess());
+    EXPECT_EQ("Rt2", components.at("Kiv.Demo.Heartbeat@Rt2").GetProcess());
 }
 
 } // namespace

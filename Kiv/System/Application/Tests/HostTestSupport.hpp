@@ -108,6 +108,12 @@ protected:
         std::filesystem::create_directories(this->SystemDir() / "System" / "Scm");
         std::filesystem::copy_file(KIV_SCM_SETTINGS, this->ScmSettingsPath());
         this->WriteAcfSettings("");
+        // The system manager reads the component configuration: here only
+        // the main process, without components.
+        std::ofstream(this->folder / "Default.acf.config")
+            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<AcfConfigurationDocument schemaVersion=\"1.0\">"
+               "<Processes><Process name=\""
+            << this->name << "\"/></Processes></AcfConfigurationDocument>\n";
     }
 
     void TearDown() override
@@ -148,7 +154,7 @@ protected:
     std::vector<std::string> Arguments(const std::vector<std::string>& extra = {}) const
     {
         std::vector<std::string> arguments = {"--settings=" + (this->folder / "Default.acf.settings").string(),
-            "--name=" + this->name,
+            "--config=" + (this->folder / "Default.acf.config").string(), "--name=" + this->name,
             "--localTcpPort=" + std::to_string(CommonRemoting::Tests::TryFreeLoopbackPort())};
         arguments.insert(arguments.end(), extra.begin(), extra.end());
         return arguments;

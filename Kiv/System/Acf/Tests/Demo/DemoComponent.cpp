@@ -1,5 +1,7 @@
 #include "Kiv/System/Acf/Tests/Demo/DemoComponent.hpp"
 
+#include "Kiv/System/NmPayload/Acf/SystemManagerStatePayload.hpp"
+
 #include "Kiv/System/Acf/Tests/Demo/DemoLibrary.hpp"
 #include "Kiv/System/Nm/NotificationManager.hpp"
 #include "Kiv/System/Nm/NotificationSubscriber.hpp"
@@ -100,9 +102,19 @@ void DemoComponent::Stop()
     this->recorder.Enter("Stop");
 }
 
-void DemoComponent::OnStateChanged(const Nm::Notification& /*notification*/)
+void DemoComponent::OnStateChanged(const Nm::Notification& notification)
 {
-    this->recorder.Record("Notification");
+    // "Notification <state> <error> <warning>", e.g. "Notification Running
+    // false true"; a payload of another type gives "Notification" alone.
+    if (notification.GetPayloadTypeId() != NmPayload::Acf::SystemManagerStatePayload::GetPayloadTypeId())
+    {
+        this->recorder.Record("Notification");
+        return;
+    }
+    const NmPayload::Acf::SystemManagerStatePayload payload(notification);
+    const String line = String::Format("Notification {0} {1} {2}", payload.GetState(),
+        payload.GetError() ? "true" : "false", payload.GetWarning() ? "true" : "false");
+    this->recorder.Record(line.CStr());
 }
 
 } // namespace Kiv::System::Acf::Tests::Demo

@@ -20,7 +20,9 @@ namespace Kiv::System::Acf::Tests::Demo
 // "LoadConfig", "SetupConfig", "Start", "Stop", "ResetConfig", "Dispose",
 // "PowerDown"), to the file "<component name>.record" in the record folder;
 // construction and destruction append "Created" and "Destroyed", and each
-// received state notification "Notification". A phase is recorded before it
+// received state notification "Notification <state> <error> <warning>"
+// ("Notification Ready false false"; "Notification" for another payload
+// type). A phase is recorded before it
 // fails. The record folder is the setting recordDir, else the variable
 // KIV_ACF_DEMO_DIR (framework environment, then process environment); with
 // neither nothing is recorded.
