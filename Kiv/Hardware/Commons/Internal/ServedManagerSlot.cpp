@@ -45,7 +45,7 @@ bool ServedManagerSlot::Withdraw(std::chrono::milliseconds bound, const char* ma
     }
     const std::uint32_t running = this->pins;
     lock.unlock();
-    LogFormat(log, LogLevel::Error,
+    LogFormat(ClassLogger::GetLog(), LogLevel::Error,
         "{0}: {1} service calls still use the manager after {2} ms; it is left in place, not disposed",
         managerTypeName, running, bound.count());
     return false;

@@ -21,9 +21,14 @@ namespace Kiv::Hardware::Commons::Internal
 // pinned calls to end before the manager is disposed and freed.
 //
 // All fields are guarded by mutex; idle is signalled when the last pin goes.
-class ServedManagerSlot : private System::Commons::Diagnostics::Logging::Loggable<ServedManagerSlot>
+//
+// Slots are static objects, built when their library loads, before logging
+// exists; the class logger is bound when it is first used.
+class ServedManagerSlot
 {
 public:
+    using ClassLogger = System::Commons::Diagnostics::Logging::Loggable<ServedManagerSlot>;
+
     ServedManagerSlot() = default;
     ServedManagerSlot(const ServedManagerSlot&) = delete;
     ServedManagerSlot& operator=(const ServedManagerSlot&) = delete;
