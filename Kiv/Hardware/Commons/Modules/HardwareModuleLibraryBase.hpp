@@ -3,6 +3,8 @@
 #include "Kiv/Hardware/Commons/Modules/IHardwareModule.hpp"
 #include "Kiv/System/Commons/Extensibility/ModuleLibraryBase.hpp"
 
+#include <memory>
+
 namespace Kiv
 {
 class AppDomain;
@@ -24,6 +26,17 @@ public:
     // pointer, log manager, remote-call manager) to the host's AppDomain.
     explicit HardwareModuleLibraryBase(Kiv::AppDomain& appDomain);
     ~HardwareModuleLibraryBase() override;
+
+protected:
+    // Registers one factory per module class, under the class's moduleName,
+    // in the order given.
+    template <class... TModules>
+    void AddModuleFactories()
+    {
+        (this->GetModuleFactory().AddFactoryFunction(
+             TModules::moduleName, [] { return std::unique_ptr<IHardwareModule>(std::make_unique<TModules>()); }),
+            ...);
+    }
 };
 
 } // namespace Kiv::Hardware::Commons::Modules

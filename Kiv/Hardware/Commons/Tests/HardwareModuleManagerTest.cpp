@@ -1,5 +1,8 @@
 #include "Kiv/Hardware/Commons/HardwareComponentManagerBase.hpp"
 #include "Kiv/Hardware/Commons/Internal/HardwareModuleManager.hpp"
+#include "Kiv/Hardware/Commons/Internal/SharedModuleLibrary.hpp"
+#include "Kiv/AppDomain.hpp"
+#include "Kiv/Singleton.hpp"
 #include "Kiv/Hardware/Commons/Modules/HardwareModuleProvider.hpp"
 #include "Kiv/Hardware/Commons/Settings/ComponentSettings.hpp"
 #include "Kiv/Hardware/Commons/Tests/HardwareTestSupport.hpp"
@@ -240,6 +243,24 @@ TEST_F(HardwareModuleManagerTest, TestModuleAKeepsItsEnabledFlagUnlessSettingsSa
     module->Dispose();
     manager.Dispose();
     EXPECT_EQ(2, disposals);
+}
+
+TEST_F(HardwareModuleManagerTest, TheEntryGivesOneLibraryObjectAndTheSpecialLibraryLacksModuleB)
+{
+    this->AddTestModules1("Special");
+    Internal::SharedModuleLibrary library(String((this->LibDir() / (testModules1Prefix + "Special.so")).string()));
+    library.Load();
+    const auto entry = library.GetModuleLibraryFactoryFunction(library.GetLoader().GetSharedLibrary());
+    Kiv::AppDomain& appDomain = Kiv::Singleton<Kiv::AppDomain>::GetInstance();
+    EXPECT_EQ(entry(appDomain), entry(appDomain));
+    EXPECT_EQ(nullptr, library.CreateModule(Modules::ModuleNameOf<ITestModuleB>()));
+    // Made past the library manager, the module has no link to its library.
+    auto module = library.CreateModule(Modules::ModuleNameOf<ITestModuleA>());
+    ASSERT_NE(nullptr, module);
+    EXPECT_EQ("libraryPointer", MessageOf([&] { module->GetLibraryFileName(); }));
+    module.reset();
+    library.Unload();
+    EXPECT_FALSE(IsMapped(this->LibDir() / (testModules1Prefix + "Special.so")));
 }
 
 } // namespace

@@ -3,16 +3,13 @@
 #include "Kiv/Hardware/Modules/TestModules1.Linux/TestModuleA.hpp"
 #include "Kiv/Hardware/Modules/TestModules1.Linux/TestModuleB.hpp"
 
-#include <memory>
-
 namespace Kiv::Hardware::Modules::TestModules1::Linux
 {
 
 TestModules1Library::TestModules1Library(Kiv::AppDomain& appDomain)
     : Commons::Modules::HardwareModuleLibraryBase(appDomain)
 {
-    this->GetModuleFactory().AddFactoryFunction(TestModuleA::moduleName, [] { return std::make_unique<TestModuleA>(); });
-    this->GetModuleFactory().AddFactoryFunction(TestModuleB::moduleName, [] { return std::make_unique<TestModuleB>(); });
+    this->AddModuleFactories<TestModuleA, TestModuleB>();
 }
 
 } // namespace Kiv::Hardware::Modules::TestModules1::Linux

@@ -3,16 +3,13 @@
 #include "Kiv/Hardware/Modules/TestModules1.Simulation/TestModuleA.hpp"
 #include "Kiv/Hardware/Modules/TestModules1.Simulation/TestModuleB.hpp"
 
-#include <memory>
-
 namespace Kiv::Hardware::Modules::TestModules1::Simulation
 {
 
 TestModules1Library::TestModules1Library(Kiv::AppDomain& appDomain)
     : Commons::Modules::HardwareModuleLibraryBase(appDomain)
 {
-    this->GetModuleFactory().AddFactoryFunction(TestModuleA::moduleName, [] { return std::make_unique<TestModuleA>(); });
-    this->GetModuleFactory().AddFactoryFunction(TestModuleB::moduleName, [] { return std::make_unique<TestModuleB>(); });
+    this->AddModuleFactories<TestModuleA, TestModuleB>();
 }
 
 } // namespace Kiv::Hardware::Modules::TestModules1::Simulation

@@ -2,15 +2,13 @@
 
 #include "Kiv/Hardware/Modules/TestModules1.Special/TestModuleA.hpp"
 
-#include <memory>
-
 namespace Kiv::Hardware::Modules::TestModules1::Special
 {
 
 TestModules1Library::TestModules1Library(Kiv::AppDomain& appDomain)
     : Commons::Modules::HardwareModuleLibraryBase(appDomain)
 {
-    this->GetModuleFactory().AddFactoryFunction(TestModuleA::moduleName, [] { return std::make_unique<TestModuleA>(); });
+    this->AddModuleFactories<TestModuleA>();
 }
 
 } // namespace Kiv::Hardware::Modules::TestModules1::Special

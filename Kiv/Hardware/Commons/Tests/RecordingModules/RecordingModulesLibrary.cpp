@@ -67,10 +67,9 @@ public:
     explicit RecordingLibrary(Kiv::AppDomain& appDomain) : Modules::HardwareModuleLibraryBase(appDomain)
     {
 #ifdef KIV_RECORDING_FIRST_AND_SECOND
-        this->GetModuleFactory().AddFactoryFunction(FirstModule::moduleName, [] { return std::make_unique<FirstModule>(); });
-        this->GetModuleFactory().AddFactoryFunction(SecondModule::moduleName, [] { return std::make_unique<SecondModule>(); });
+        this->AddModuleFactories<FirstModule, SecondModule>();
 #else
-        this->GetModuleFactory().AddFactoryFunction(ThirdModule::moduleName, [] { return std::make_unique<ThirdModule>(); });
+        this->AddModuleFactories<ThirdModule>();
 #endif
     }
     ~RecordingLibrary() override { Record("Unloaded " KIV_RECORDING_VARIANT); }
