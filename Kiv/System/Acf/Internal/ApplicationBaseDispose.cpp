@@ -95,7 +95,8 @@ void ApplicationBase::DisposeProcessManager()
     if (Kiv::Singleton<Pm::ProcessManager>::IsCreated())
     {
         Kiv::Singleton<Pm::ProcessManager>::GetInstance().Dispose();
-        Kiv::Singleton<Pm::ProcessManager>::DisposeInstance();
+        // Withdraws the instance from the service (waiting for its calls) first.
+        Pm::ProcessManager::DisposeInstance();
     }
 }
 
