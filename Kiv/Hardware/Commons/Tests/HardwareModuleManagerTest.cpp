@@ -151,6 +151,29 @@ TEST_F(HardwareModuleManagerTest, SettingsAreChosenByHardwareVersionAndUnusableO
     }
 }
 
+// An area whose settings must not depend on the hardware version.
+class VersionFreeManager : public TestModulesManager
+{
+public:
+    using TestModulesManager::TestModulesManager;
+
+protected:
+    void ValidateSettings(const Settings::ComponentSettings& settings) const override
+    {
+        this->EnsureNoHardwareVersionDependentSettings(settings);
+    }
+};
+
+TEST_F(HardwareModuleManagerTest, VersionDependentSettingsFailBeforeAnyLibraryIsLoaded)
+{
+    this->AddTestModules1("Linux");
+    VersionFreeManager manager(this->LibraryFolder());
+    manager.LoadSettings(this->Target("Special", R"(<ModuleSettings name="X" minimalHardwareVersion="1"/>)"));
+    EXPECT_EQ("This component (TestModules1) must not have hardware version dependent settings!",
+        MessageOf<InvalidConfigException>([&] { manager.SetupSettings(""); }));
+    EXPECT_FALSE(IsMapped(this->LibDir() / (testModules1Prefix + "Linux.so")));
+}
+
 TEST_F(HardwareModuleManagerTest, ConstructionAndLoadingFailuresCarryTheirTexts)
 {
     EXPECT_EQ("Invalid parameter value: 'moduleNames' = 'A': Duplicate module name",

@@ -6,6 +6,7 @@
 #include "Kiv/Hardware/Commons/Tests/TestModules1/Internal/TestModules1ComponentManager.hpp"
 #include "Kiv/Hardware/Commons/Tests/TestModules1/Services/ITestModuleAService.hpp"
 #include "Kiv/Hardware/Commons/Tests/TestModules1/Services/TestModuleAServiceProxyFactory.hpp"
+#include "Kiv/Hardware/Modules/TestModules1/ITestModuleA.hpp"
 #include "Kiv/System/Acf/IApplication.hpp"
 #include "Kiv/System/Acf/Internal/ApplicationShutdownState.hpp"
 #include "Kiv/System/Acf/Internal/Pm/ProcessManager.hpp"
@@ -13,6 +14,7 @@
 #include "Kiv/System/Rsc/ServiceManager.hpp"
 
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <memory>
 #include <string>
@@ -164,6 +166,29 @@ TEST_F(TestModules1AreaTest, CallsOnEightThreadsDuringDisposeAreSafe)
         EXPECT_EQ(singletonMessage, caller.get());
     }
     EXPECT_EQ(0u, HardwareManagerInstance<TestModules1ComponentManager>::GetPinCount());
+}
+
+// A call that outlasts the bounded wait keeps the manager: disposing reports
+// and returns without freeing what the call still uses.
+TEST_F(TestModules1AreaTest, ACallOutlastingTheWaitKeepsTheManagerAlive)
+{
+    using Instance = HardwareManagerInstance<TestModules1ComponentManager>;
+    this->SetUpArea("true");
+    const auto savedWait = Instance::pinnedCallsWait;
+    Instance::pinnedCallsWait = std::chrono::milliseconds(50);
+    TestModules1ComponentManager* kept = nullptr;
+    {
+        const Instance::Pin call;
+        this->manager->DisposeComponent(componentName);
+        EXPECT_FALSE(Instance::IsCreated());
+        ASSERT_NE(nullptr, call->GetTestModuleA());
+        EXPECT_EQ(42, call->GetTestModuleA()->GetValue());
+        kept = &*call;
+    }
+    Instance::pinnedCallsWait = savedWait;
+    // Left to the test once its call has ended.
+    kept->Dispose();
+    delete kept;
 }
 
 } // namespace
