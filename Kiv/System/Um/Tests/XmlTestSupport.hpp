@@ -4,6 +4,7 @@
 #include "Kiv/Exception.hpp"
 #include "Kiv/System/Commons/Xml/IXmlSerializable.hpp"
 #include "Kiv/System/Commons/Xml/XmlConfigDocument.hpp"
+#include "Kiv/System/Commons/Xml/XmlReader.hpp"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,33 @@ inline void ReadFromString(
 {
     System::Commons::Xml::XmlConfigDocument document(rootName, content);
     document.LoadString(xml);
+}
+
+// Reads an object from its element given as text: the element is wrapped in a
+// document root and the object reads it as its parent would (a document does
+// not hand an empty root element to its content).
+inline void ReadElement(System::Commons::Xml::IXmlSerializable& content, const String& elementXml)
+{
+    class Wrapper : public System::Commons::Xml::IXmlSerializable
+    {
+    public:
+        explicit Wrapper(System::Commons::Xml::IXmlSerializable& inner) : inner(inner) {}
+        void ReadXml(System::Commons::Xml::XmlReader& reader, System::Commons::Xml::XmlSerializationContext& context) override
+        {
+            String name;
+            while (reader.TryReadStartElement(name, false))
+            {
+                inner.ReadXml(reader, context);
+                reader.ReadEndElement();
+            }
+        }
+        void WriteXml(System::Commons::Xml::XmlWriter&, System::Commons::Xml::XmlSerializationContext&) override {}
+
+    private:
+        System::Commons::Xml::IXmlSerializable& inner;
+    };
+    Wrapper wrapper(content);
+    ReadFromString("TestRoot", wrapper, "<TestRoot>" + elementXml + "</TestRoot>");
 }
 
 // The messages of the exception a call raises and of its inner exceptions,
