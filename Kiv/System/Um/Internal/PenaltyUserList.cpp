@@ -180,11 +180,11 @@ void PenaltyUserList::UpdateList(std::uint32_t elapsedMs)
     }
     for (const String& name : retry)
     {
-        LogFormat(LogLevel::Debug, "Timeout of user {0} has run out and may retry", name);
+        LogFormat(log, LogLevel::Debug, "Timeout of user {0} has run out and may retry", name);
     }
     for (const String& name : removed)
     {
-        LogFormat(LogLevel::Debug, "PenaltyUser {0} was removed from list", name);
+        LogFormat(log, LogLevel::Debug, "PenaltyUser {0} was removed from list", name);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Kiv/BasicString.hpp"
+#include "Kiv/System/Commons/Diagnostics/Logging/Loggable.hpp"
 #include "Kiv/System/Um/Internal/Config/PolicyConfig/SessionPolicy.hpp"
 
 #include <cstdint>
@@ -55,7 +56,7 @@ private:
 // share one count. The table holds at most MaxRecords; a new name then
 // replaces the record closest to being forgotten among those without a
 // running penalty, or is not recorded when every record runs a penalty.
-class PenaltyUserList
+class PenaltyUserList : private System::Commons::Diagnostics::Logging::Loggable<PenaltyUserList>
 {
 public:
     static constexpr std::size_t MaxRecords = 1024;
