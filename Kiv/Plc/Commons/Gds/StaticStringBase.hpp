@@ -65,11 +65,18 @@ public:
     // with std::range_error.
     static String ConvertStaticString(const char16_t* data);
 
+    // The layout that IEC and C programs share: capacity at 0, length at 2, data at 4.
+    static constexpr bool HasSharedLayout() noexcept
+    {
+        return offsetof(StaticStringBase, capacity) == 0 && offsetof(StaticStringBase, length) == 2 &&
+               sizeof(StaticStringBase) == GetMetaDataSize() && alignof(StaticStringBase) == 2;
+    }
+
 private:
     std::uint16_t capacity;
     std::uint16_t length;
 };
 
-static_assert(sizeof(StaticStringBase) == 4);
+static_assert(StaticStringBase::HasSharedLayout());
 
 } // namespace Kiv::Plc::Commons::Gds

@@ -219,3 +219,15 @@ TEST(RscTypeConversionTest, Table)
 }
 
 } // namespace Kiv::Plc::Commons::Tests
+
+namespace Kiv::Plc::Commons::Tests
+{
+
+TEST_F(MetaDomainTest, OnePairPerProcess)
+{
+    EXPECT_EQ("AppDomain Singleton instance of type "
+              "'Kiv::Plc::Commons::Domain::DualDomain<Kiv::Plc::Commons::Internal::Meta::MetaDomain>' was created yet!",
+        MessageOf([&] { Pair::CreateInstance(shared); }));
+}
+
+} // namespace Kiv::Plc::Commons::Tests
