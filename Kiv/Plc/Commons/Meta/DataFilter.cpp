@@ -4,6 +4,7 @@
 #include "Kiv/System/Rsc/Services/RscCodec.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace Kiv::Plc::Commons::Meta
@@ -61,99 +62,145 @@ DataFilter DataFilter::HasStandardAttribute(StandardAttribute attribute)
     return DataFilter(FilterCombine::Or, FilterCombine::None, {}, FilterCombine::Or, attribute);
 }
 
-DataFilter::DataTypeCheck DataFilter::BuildCheckDataTypeFunc(
-    FilterCombine combine, const std::vector<DataType>& dataTypes)
+namespace
 {
+// The data-type criterion: any (Or) or every (And) listed code equals the
+// variable's base type, negated for Nor and Nand. Called inline by the
+// composed check.
+struct DataTypeTest
+{
+    bool every;
+    bool negate;
+    std::vector<std::uint32_t> codes;
+
+    bool operator()(const DataInfo& dataInfo) const noexcept
+    {
+        const std::uint32_t b = BaseTypeOf(dataInfo);
+        bool r;
+        if (every)
+        {
+            r = !codes.empty() && std::all_of(codes.begin(), codes.end(), [b](std::uint32_t t) { return t == b; });
+        }
+        else
+        {
+            r = std::any_of(codes.begin(), codes.end(), [b](std::uint32_t t) { return t == b; });
+        }
+        return r != negate;
+    }
+};
+
+// The attribute criterion: some (Or) or every (And) wanted flag is set; no
+// wanted flag means anything (Or) or no flag at all (And).
+struct AttributeTest
+{
+    bool every;
+    bool negate;
+    std::uint64_t wanted;
+
+    bool operator()(StandardAttributes value) const noexcept
+    {
+        const auto v = static_cast<std::uint64_t>(value);
+        bool r;
+        if (every)
+        {
+            r = wanted == 0 ? v == 0 : (v & wanted) == wanted;
+        }
+        else
+        {
+            r = wanted == 0 || (v & wanted) != 0;
+        }
+        return r != negate;
+    }
+};
+
+std::optional<DataTypeTest> MakeDataTypeTest(FilterCombine combine, const std::vector<DataType>& dataTypes)
+{
+    if (!IsOr(combine) && !IsAnd(combine))
+    {
+        return std::nullopt;
+    }
+    DataTypeTest test{IsAnd(combine), DataFilter::NegateIfRequired(combine, false), {}};
+    test.codes.reserve(dataTypes.size());
+    for (DataType t : dataTypes)
+    {
+        test.codes.push_back(static_cast<std::uint32_t>(t));
+    }
+    return test;
+}
+
+std::optional<AttributeTest> MakeAttributeTest(FilterCombine combine, StandardAttributes attributes)
+{
+    if (!IsOr(combine) && !IsAnd(combine))
+    {
+        return std::nullopt;
+    }
+    return AttributeTest{IsAnd(combine), DataFilter::NegateIfRequired(combine, false),
+        static_cast<std::uint64_t>(attributes)};
+}
+
+// The join of the criteria present, for the combine K: the sub-checks are
+// called inline, so applying the result is one indirect call.
+template <class TypeCheck, class AttrCheck>
+DataFilter::CheckFunction Join(FilterCombine combine, std::optional<TypeCheck> typeCheck,
+    std::optional<AttrCheck> attributeCheck)
+{
+    const bool negate = DataFilter::NegateIfRequired(combine, false);
+    if (!typeCheck && !attributeCheck)
+    {
+        const bool all = combine == FilterCombine::None;
+        return [all](const DataInfo&, StandardAttributes) { return all; };
+    }
+    if (typeCheck && !attributeCheck)
+    {
+        return [negate, t = std::move(*typeCheck)](const DataInfo& dataInfo, StandardAttributes) {
+            return t(dataInfo) != negate;
+        };
+    }
+    if (!typeCheck)
+    {
+        return [negate, a = std::move(*attributeCheck)](const DataInfo&, StandardAttributes value) {
+            return a(value) != negate;
+        };
+    }
     if (IsOr(combine))
     {
-        return [combine, dataTypes](const DataInfo& dataInfo) {
-            const std::uint32_t b = BaseTypeOf(dataInfo);
-            const bool r = std::any_of(dataTypes.begin(), dataTypes.end(),
-                [b](DataType t) { return static_cast<std::uint32_t>(t) == b; });
-            return NegateIfRequired(combine, r);
-        };
+        return [negate, t = std::move(*typeCheck), a = std::move(*attributeCheck)](
+                   const DataInfo& dataInfo, StandardAttributes value) { return (t(dataInfo) || a(value)) != negate; };
     }
     if (IsAnd(combine))
     {
-        return [combine, dataTypes](const DataInfo& dataInfo) {
-            const std::uint32_t b = BaseTypeOf(dataInfo);
-            const bool r = !dataTypes.empty() && std::all_of(dataTypes.begin(), dataTypes.end(),
-                                                     [b](DataType t) { return static_cast<std::uint32_t>(t) == b; });
-            return NegateIfRequired(combine, r);
-        };
+        return [negate, t = std::move(*typeCheck), a = std::move(*attributeCheck)](
+                   const DataInfo& dataInfo, StandardAttributes value) { return (t(dataInfo) && a(value)) != negate; };
     }
-    return {};
+    return [](const DataInfo&, StandardAttributes) { return false; };
+}
+} // namespace
+
+DataFilter::DataTypeCheck DataFilter::BuildCheckDataTypeFunc(
+    FilterCombine combine, const std::vector<DataType>& dataTypes)
+{
+    auto test = MakeDataTypeTest(combine, dataTypes);
+    return test ? DataTypeCheck(std::move(*test)) : DataTypeCheck();
 }
 
 DataFilter::AttributeCheck DataFilter::BuildCheckStandardAttributesFunc(
     FilterCombine combine, StandardAttributes attributes)
 {
-    const auto wanted = static_cast<std::uint64_t>(attributes);
-    if (IsOr(combine))
-    {
-        return [combine, wanted](StandardAttributes value) {
-            const bool r = wanted == 0 || (static_cast<std::uint64_t>(value) & wanted) != 0;
-            return NegateIfRequired(combine, r);
-        };
-    }
-    if (IsAnd(combine))
-    {
-        return [combine, wanted](StandardAttributes value) {
-            const auto v = static_cast<std::uint64_t>(value);
-            const bool r = wanted == 0 ? v == 0 : (v & wanted) == wanted;
-            return NegateIfRequired(combine, r);
-        };
-    }
-    return {};
+    auto test = MakeAttributeTest(combine, attributes);
+    return test ? AttributeCheck(*test) : AttributeCheck();
 }
 
-DataFilter::CheckFunction DataFilter::BuildCheckFunc(FilterCombine combine, FilterCombine dataTypeCombine,
-    FilterCombine attributeCombine, DataTypeCheck dataTypeCheck, AttributeCheck attributeCheck)
+DataFilter::CheckFunction DataFilter::BuildCheckFunc(FilterCombine combine, FilterCombine, FilterCombine,
+    DataTypeCheck dataTypeCheck, AttributeCheck attributeCheck)
 {
-    const bool hasDataType = static_cast<bool>(dataTypeCheck);
-    const bool hasAttribute = static_cast<bool>(attributeCheck);
-    (void)dataTypeCombine;
-    (void)attributeCombine;
-    if (!hasDataType && !hasAttribute)
-    {
-        const bool all = combine == FilterCombine::None;
-        return [all](const DataInfo&, StandardAttributes) { return all; };
-    }
-    if (hasDataType && !hasAttribute)
-    {
-        return [combine, dataTypeCheck = std::move(dataTypeCheck)](const DataInfo& dataInfo, StandardAttributes) {
-            return NegateIfRequired(combine, dataTypeCheck(dataInfo));
-        };
-    }
-    if (!hasDataType)
-    {
-        return [combine, attributeCheck = std::move(attributeCheck)](const DataInfo&, StandardAttributes value) {
-            return NegateIfRequired(combine, attributeCheck(value));
-        };
-    }
-    if (IsOr(combine))
-    {
-        return [combine, dataTypeCheck = std::move(dataTypeCheck), attributeCheck = std::move(attributeCheck)](
-                   const DataInfo& dataInfo, StandardAttributes value) {
-            return NegateIfRequired(combine, dataTypeCheck(dataInfo) || attributeCheck(value));
-        };
-    }
-    if (IsAnd(combine))
-    {
-        return [combine, dataTypeCheck = std::move(dataTypeCheck), attributeCheck = std::move(attributeCheck)](
-                   const DataInfo& dataInfo, StandardAttributes value) {
-            return NegateIfRequired(combine, dataTypeCheck(dataInfo) && attributeCheck(value));
-        };
-    }
-    return [](const DataInfo&, StandardAttributes) { return false; };
+    return Join(combine, dataTypeCheck ? std::optional<DataTypeCheck>(std::move(dataTypeCheck)) : std::nullopt,
+        attributeCheck ? std::optional<AttributeCheck>(std::move(attributeCheck)) : std::nullopt);
 }
 
 DataFilter::CheckFunction DataFilter::BuildCheckFunc(FilterCombine combine, FilterCombine dataTypeCombine,
     const std::vector<DataType>& dataTypes, FilterCombine attributeCombine, StandardAttributes attributes)
 {
-    return BuildCheckFunc(combine, dataTypeCombine, attributeCombine,
-        BuildCheckDataTypeFunc(dataTypeCombine, dataTypes),
-        BuildCheckStandardAttributesFunc(attributeCombine, attributes));
+    return Join(combine, MakeDataTypeTest(dataTypeCombine, dataTypes), MakeAttributeTest(attributeCombine, attributes));
 }
 
 void DataFilter::Serialize(RscWriter& writer) const

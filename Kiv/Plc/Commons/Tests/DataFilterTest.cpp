@@ -101,6 +101,26 @@ TEST(DataFilterTest, CasesAfterARoundTrip)
     }
 }
 
+// The building blocks composed by hand answer as the filter composes them.
+TEST(DataFilterTest, BuildingBlocks)
+{
+    for (const Case& c : Cases)
+    {
+        const DataFilter f = c.make();
+        const DataFilter::CheckFunction check = DataFilter::BuildCheckFunc(f.GetCombine(), f.GetDataTypeCombine(),
+            f.GetAttributeCombine(), DataFilter::BuildCheckDataTypeFunc(f.GetDataTypeCombine(), f.GetDataTypes()),
+            DataFilter::BuildCheckStandardAttributesFunc(f.GetAttributeCombine(), f.GetAttributes()));
+        std::string answers;
+        for (const Probe& probe : Probes)
+        {
+            answers += check(Variable(probe.code), probe.attributes) ? '1' : '0';
+        }
+        EXPECT_EQ(c.expected, answers) << c.what;
+    }
+    EXPECT_TRUE(DataFilter::NegateIfRequired(C::Nand, false));
+    EXPECT_FALSE(DataFilter::NegateIfRequired(C::And, false));
+}
+
 TEST(DataFilterTest, DefaultFilterIsOnlyADeserializeTarget)
 {
     const DataFilter filter;
