@@ -80,13 +80,18 @@ constexpr bool IsIndexRunCharacter(char c) noexcept
 
 bool VariableName::Token::Parse(const String& text)
 {
-    const std::string_view t(text.data(), text.size());
+    return Parse(std::string_view(text.data(), text.size()));
+}
+
+bool VariableName::Token::Parse(std::string_view t)
+{
     if (t.empty())
     {
         return false;
     }
     std::size_t b = t.find(IndexInfoStart);
-    name = String(t.substr(0, b == npos ? t.size() : b));
+    const std::string_view namePart = t.substr(0, b == npos ? t.size() : b);
+    name.assign(namePart.data(), namePart.size());
     if (b == npos)
     {
         return true;
@@ -184,8 +189,8 @@ bool VariableName::Tokenizer::MoveNext(ParseResult& result)
         return false;
     }
     const std::size_t dot = localName.find(NameTokenSeparator, position);
-    const String text = localName.substr(position, dot == npos ? npos : dot - position);
-    if (!current.Parse(text))
+    const std::string_view rest = std::string_view(localName.data(), localName.size()).substr(position);
+    if (!current.Parse(rest.substr(0, dot == npos ? npos : dot - position)))
     {
         result = ParseResult::Error;
         return false;

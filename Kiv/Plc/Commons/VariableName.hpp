@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <regex>
+#include <string_view>
 #include <vector>
 
 namespace Kiv::Plc::Commons
@@ -48,6 +49,7 @@ public:
         // False for text that does not parse, numbers outside 32 bits included.
         bool Parse(const String& text);
         bool Parse(const char* text);
+        bool Parse(std::string_view text);
         bool Assign(const String& text) { return Parse(text); }
 
         const String& GetName() const noexcept { return name; }
