@@ -12,18 +12,6 @@ namespace Kiv::Plc::Commons::Meta
 
 using namespace Kiv::System::Rsc::Services;
 
-const Kiv::EnumDictionary<FilterCombine>& GetEnumDictionary(FilterCombine)
-{
-    static const Kiv::EnumDictionary<FilterCombine> dictionary("", {
-        {FilterCombine::None, "None"},
-        {FilterCombine::Or, "Or"},
-        {FilterCombine::And, "And"},
-        {FilterCombine::Nor, "Nor"},
-        {FilterCombine::Nand, "Nand"},
-    });
-    return dictionary;
-}
-
 namespace
 {
 bool IsOr(FilterCombine c) noexcept

@@ -5,6 +5,8 @@
 #include "Kiv/Plc/Commons/Meta/IChangeNavigator.hpp"
 #include "Kiv/Plc/Commons/Meta/ITypeNavigator.hpp"
 
+#include "Kiv/System/Commons/Tests/ExceptionCapture.hpp"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -15,22 +17,12 @@
 namespace Kiv::Plc::Commons::Tests
 {
 
+using Kiv::System::Commons::Tests::MessageOf;
+
 using namespace Kiv::Plc::Commons::Meta;
 
 namespace
 {
-std::string MessageOf(const std::function<void()>& action)
-{
-    try
-    {
-        action();
-    }
-    catch (const Kiv::Exception& exception)
-    {
-        return exception.GetMessage().c_str();
-    }
-    return "<no exception>";
-}
 
 // Answers every type question with one type info and counts the questions.
 class FixedTypeNavigator : public ITypeNavigator

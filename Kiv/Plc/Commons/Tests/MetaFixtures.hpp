@@ -11,6 +11,8 @@
 #include "Kiv/System/Acf/IApplication.hpp"
 #include "Kiv/System/Acf/LibraryBase.hpp"
 
+#include "Kiv/System/Commons/Tests/ExceptionCapture.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -22,6 +24,8 @@
 // without meta data.
 namespace Kiv::Plc::Commons::Tests
 {
+
+using Kiv::System::Commons::Tests::MessageOf;
 
 class FixtureApplication : public Kiv::System::Acf::IApplication
 {
@@ -118,18 +122,6 @@ private:
     bool ownsAppDomain = false;
 };
 
-inline std::string MessageOf(const std::function<void()>& action)
-{
-    try
-    {
-        action();
-    }
-    catch (const Kiv::Exception& exception)
-    {
-        return exception.GetMessage().c_str();
-    }
-    return "<no exception>";
-}
 
 // Every element of an enumerator, mapped to text.
 template <class T, class F>

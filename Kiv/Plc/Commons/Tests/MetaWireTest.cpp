@@ -190,6 +190,29 @@ TEST_P(MetaWireTest, NameLimits)
     }
 }
 
+// A peer that sends a longer name than the buffer holds is refused by the reader too.
+TEST_P(MetaWireTest, ReaderRefusesLongNames)
+{
+    for (std::size_t length : {1023u, 1024u})
+    {
+        const Bytes bytes = Kiv::System::Rsc::Services::Tests::Encode(Tagged(GetParam()), [&](auto& writer) {
+            auto& remoting = writer.GetRemotingWriter();
+            remoting.WriteBeginStruct(TypeIdentifier::GetFieldCount());
+            const std::string name(length, 'n');
+            remoting.WriteStringInternal(name.c_str(), 4096, Kiv::System::Rsc::Services::RscStringEncoding::Utf8, true);
+            remoting.WriteStringInternal("N", 256, Kiv::System::Rsc::Services::RscStringEncoding::Utf8, true);
+            for (int i = 0; i < 2; ++i)
+            {
+                remoting.WriteObjectType(RscType::Uint32);
+                const std::uint8_t zero[4] = {};
+                remoting.WriteDataInternal(zero, 4);
+            }
+        });
+        const Outcome outcome = OutcomeOf([&] { (void)Decode<TypeIdentifier>(bytes, GetParam()); });
+        EXPECT_EQ(length == 1023, outcome.kind == Outcome::Kind::Success) << length << " " << outcome.message;
+    }
+}
+
 // Bytes of a type identifier whose type tag arrives with another object type.
 TEST_P(MetaWireTest, AddressOfAnotherObjectTypeFailsWithCastMessage)
 {

@@ -1,6 +1,8 @@
 #include "Kiv/Plc/Commons/Gds/StaticStringBase.hpp"
 #include "Kiv/Plc/Commons/Internal/Gds/StringConverter.hpp"
 
+#include "Kiv/System/Commons/Tests/ExceptionCapture.hpp"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -11,6 +13,8 @@
 
 namespace Kiv::Plc::Commons::Tests
 {
+
+using Kiv::System::Commons::Tests::MessageOf;
 
 using Kiv::Plc::Commons::Gds::StaticStringBase;
 using Kiv::Plc::Commons::Internal::Gds::StringConverter;
@@ -26,18 +30,6 @@ struct alignas(2) GuardedString
     std::array<std::uint8_t, 2 * (N + 1) + 16> data;
 };
 
-std::string MessageOf(const std::function<void()>& action)
-{
-    try
-    {
-        action();
-    }
-    catch (const Kiv::Exception& exception)
-    {
-        return exception.GetMessage().c_str();
-    }
-    return "<no exception>";
-}
 } // namespace
 
 TEST(StaticStringTest, SizeRule)

@@ -2,6 +2,8 @@
 #include "Kiv/Plc/Commons/Meta/TypeIdentifier.hpp"
 #include "Kiv/System/Commons/InvalidOperationException.hpp"
 
+#include "Kiv/System/Commons/Tests/ExceptionCapture.hpp"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -10,6 +12,8 @@
 
 namespace Kiv::Plc::Commons::Tests
 {
+
+using Kiv::System::Commons::Tests::MessageOf;
 
 using namespace Kiv::Plc::Commons::Meta;
 
@@ -20,18 +24,6 @@ const void* Tag(std::uintptr_t value)
     return reinterpret_cast<const void*>(value);
 }
 
-std::string MessageOf(const std::function<void()>& action)
-{
-    try
-    {
-        action();
-    }
-    catch (const Kiv::Exception& exception)
-    {
-        return exception.GetMessage().c_str();
-    }
-    return "<no exception>";
-}
 
 // A meta component that is no IComponent.
 class BareMetaComponent : public IMetaComponent

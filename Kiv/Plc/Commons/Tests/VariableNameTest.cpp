@@ -1,6 +1,8 @@
 #include "Kiv/Plc/Commons/VariableName.hpp"
 #include "Kiv/System/Commons/InvalidOperationException.hpp"
 
+#include "Kiv/System/Commons/Tests/ExceptionCapture.hpp"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,23 +12,13 @@
 namespace Kiv::Plc::Commons::Tests
 {
 
+using Kiv::System::Commons::Tests::MessageOf;
+
 using Range = VariableName::ArrayRange;
 using ParseResult = VariableName::Tokenizer::ParseResult;
 
 namespace
 {
-std::string MessageOf(const std::function<void()>& action)
-{
-    try
-    {
-        action();
-    }
-    catch (const Kiv::Exception& exception)
-    {
-        return exception.GetMessage().c_str();
-    }
-    return "<no exception>";
-}
 
 struct ReadToken
 {
