@@ -132,6 +132,17 @@ TEST_P(MetaWireTest, DataTagsAndInfosRoundTripAddressesAsNumbers)
     EXPECT_EQ(info.GetDimensions(), readInfo.GetDimensions());
 }
 
+// The address field stays 4 bytes on every target: a 64-bit host sends the
+// low 32 bits of an address as its token.
+TEST_P(MetaWireTest, AddressFieldsStayFourBytes)
+{
+    const std::uintptr_t wide = sizeof(void*) == 8 ? static_cast<std::uintptr_t>(0x7F12345678ull) : 0x12345678u;
+    const DataTag tag("w", Token(wide), DataType::Int32, TypeIdentifier::Empty, false);
+    const DataTag narrow("w", Token(0x12345678u), DataType::Int32, TypeIdentifier::Empty, false);
+    EXPECT_EQ(Encode(narrow, GetParam()), Encode(tag, GetParam()));
+    EXPECT_EQ(Token(0x12345678u), RoundTrip(tag, GetParam()).GetDataAddress());
+}
+
 // A received address is never followed: the tag keeps its flags and number.
 TEST_P(MetaWireTest, ReceivedPointerIsNotDereferenced)
 {
