@@ -6,6 +6,7 @@
 #include "Kiv/Plc/Commons/Gds/StaticStringBase.hpp"
 #include "Kiv/Plc/Commons/Internal/Gds/StringConverter.hpp"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -63,6 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     case 1:
     {
+        // A string in PLC memory starts out terminated; capacity 0 writes nothing.
+        std::fill(memory.begin(), memory.begin() + static_cast<std::ptrdiff_t>(used), 0);
         try
         {
             const std::uint16_t n = StaticStringBase::AssignStaticString(
@@ -95,7 +98,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     default:
     {
         std::vector<char16_t> source(textLength / 2);
-        std::memcpy(source.data(), text, source.size() * 2);
+        if (!source.empty())
+        {
+            std::memcpy(source.data(), text, source.size() * 2);
+        }
         std::uint16_t length = 0;
         const auto sourceLength = static_cast<std::uint16_t>(source.size() > 0xFFFF ? 0xFFFF : source.size());
         (void)StringConverter::ConvertFromUtf16ToUtf8(source.data(), sourceLength,
