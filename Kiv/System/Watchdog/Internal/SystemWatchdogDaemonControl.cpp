@@ -6,6 +6,7 @@
 
 #include <boost/filesystem.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <limits>
@@ -84,6 +85,7 @@ bool SystemWatchdogDaemonControl::collectTolvaneProcessInformation()
 {
     const char* name = "collectTolvaneProcessInformation";
     LogFormat(log, LogLevel::Trace, "{0} called working@{1}", name, this->settings.processDirectory);
+    std::vector<std::string> entryNames;
     for (boost::filesystem::directory_iterator entry(this->settings.processDirectory.GetStdString()), end;
          entry != end; ++entry)
     {
@@ -98,6 +100,15 @@ bool SystemWatchdogDaemonControl::collectTolvaneProcessInformation()
         {
             continue;
         }
+        entryNames.push_back(entryName);
+    }
+    // In the order of the process ids, so that the daemon's configuration
+    // does not depend on the order of a directory listing.
+    std::sort(entryNames.begin(), entryNames.end(), [](const std::string& a, const std::string& b) {
+        return a.size() != b.size() ? a.size() < b.size() : a < b;
+    });
+    for (const std::string& entryName : entryNames)
+    {
         sysWatchdogProcessInfo info;
         if (this->searchCertainProcessAndGetInfo(String(entryName), &info, searchedProgramName))
         {

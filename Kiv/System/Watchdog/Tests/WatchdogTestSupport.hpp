@@ -20,6 +20,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <sstream>
 #include <mutex>
 #include <string>
 #include <thread>
