@@ -35,23 +35,33 @@ void SystemWatchdogSettings::skipUnknown(
     reader.SkipElementContent();
 }
 
-void SystemWatchdogSettings::ReadXml(Reader& reader, Context& context)
+template <class Handler>
+void SystemWatchdogSettings::readChildren(Reader& reader, const char* operation, const char* unknownMessage,
+    const Handler& handle)
 {
-    LogFormat(log, LogLevel::Trace, "{0} called - this->fullComponentName:{1}", "ReadXml", this->fullComponentName);
     String name;
     while (reader.TryReadStartElement(name, true))
     {
-        LogFormat(log, LogLevel::Trace, "{0} reads element: {1}", "ReadXml", name);
-        if (name == "SystemWatchdogSettings")
+        LogFormat(log, LogLevel::Trace, "{0} reads element: {1}", operation, name);
+        if (!handle(name))
         {
-            this->readSystemWatchdogSettings(reader, context);
-        }
-        else
-        {
-            this->skipUnknown(reader, "{0} unknown element in watchdog.settings - {1}", "ReadXml", name);
+            this->skipUnknown(reader, unknownMessage, operation, name);
         }
         reader.ReadEndElement();
     }
+}
+
+void SystemWatchdogSettings::ReadXml(Reader& reader, Context& context)
+{
+    LogFormat(log, LogLevel::Trace, "{0} called - this->fullComponentName:{1}", "ReadXml", this->fullComponentName);
+    this->readChildren(reader, "ReadXml", "{0} unknown element in watchdog.settings - {1}", [&](const String& name) {
+        if (name == "SystemWatchdogSettings")
+        {
+            this->readSystemWatchdogSettings(reader, context);
+            return true;
+        }
+        return false;
+    });
 }
 
 void SystemWatchdogSettings::WriteXml(Commons::Xml::XmlWriter&, Context&)
@@ -99,41 +109,30 @@ bool SystemWatchdogSettings::readSecondarySettings(Reader& reader, Context& cont
 {
     LogFormat(log, LogLevel::Trace, "{0} called", "readSecondarySettings");
     const String expected = this->fullComponentName + ".Settings";
-    String name;
-    while (reader.TryReadStartElement(name, true))
-    {
-        LogFormat(log, LogLevel::Trace, "{0} reads element: {1}", "readSecondarySettings", name);
+    this->readChildren(reader, "readSecondarySettings", "{0} unknown element in syswatchdog.settings - {1}",
+        [&](const String& name) {
         if (name == expected)
         {
             this->readInstanceElement(reader, context);
+            return true;
         }
-        else
-        {
-            this->skipUnknown(
-                reader, "{0} unknown element in syswatchdog.settings - {1}", "readSecondarySettings", name);
-        }
-        reader.ReadEndElement();
-    }
+        return false;
+    });
     return true;
 }
 
 bool SystemWatchdogSettings::readPrimarySettings(Reader& reader, Context& context)
 {
     LogFormat(log, LogLevel::Trace, "{0} called", "readPrimarySettings");
-    String name;
-    while (reader.TryReadStartElement(name, true))
-    {
-        LogFormat(log, LogLevel::Trace, "{0} reads element: {1}", "readPrimarySettings", name);
+    this->readChildren(reader, "readPrimarySettings", "{0} unknown element in syswatchdog.settings - {1}",
+        [&](const String& name) {
         if (name == "SystemWatchdogSettingsPrimary")
         {
             this->readSystemWatchdogSettingsPrimary(reader, context);
+            return true;
         }
-        else
-        {
-            this->skipUnknown(reader, "{0} unknown element in syswatchdog.settings - {1}", "readPrimarySettings", name);
-        }
-        reader.ReadEndElement();
-    }
+        return false;
+    });
     return true;
 }
 
@@ -142,33 +141,30 @@ bool SystemWatchdogSettings::readSystemWatchdogSettingsPrimary(Reader& reader, C
     LogFormat(log, LogLevel::Trace, "{0} called", "readSystemWatchdogSettingsPrimary");
     this->primarySettings.configFile = context.ResolvePath(ReadMandatory(reader, "configFile").CStr());
     LogFormat(log, LogLevel::Trace, "watchdogSettings: read configFile, resolved: {0}", this->primarySettings.configFile);
-    String name;
-    while (reader.TryReadStartElement(name, true))
-    {
-        LogFormat(log, LogLevel::Trace, "{0} reads element: {1}", "readSystemWatchdogSettingsPrimary", name);
+    this->readChildren(reader, "readSystemWatchdogSettingsPrimary", "{0} unknown element in syswatchdog.settings - {1}",
+        [&](const String& name) {
         if (name == "WatchdogDaemonSettings")
         {
             this->readWatchdogDaemonSettings(reader, context);
+            return true;
         }
-        else if (name == "ImplizitWatchdogThreadsSettings")
+        if (name == "ImplizitWatchdogThreadsSettings")
         {
             this->readImplizitWatchdogThreadsSettings(reader, context);
+            return true;
         }
-        else if (name == "RebootCounterSettings")
+        if (name == "RebootCounterSettings")
         {
             this->readRebootCounterSettings(reader, context);
+            return true;
         }
-        else if (name == "WatchdogDeviceSettings")
+        if (name == "WatchdogDeviceSettings")
         {
             this->readWatchdogDeviceSettings(reader, context);
+            return true;
         }
-        else
-        {
-            this->skipUnknown(
-                reader, "{0} unknown element in syswatchdog.settings - {1}", "readSystemWatchdogSettingsPrimary", name);
-        }
-        reader.ReadEndElement();
-    }
+        return false;
+    });
     return true;
 }
 
@@ -188,31 +184,23 @@ bool SystemWatchdogSettings::readWatchdogDaemonSettings(Reader& reader, Context&
     daemon.daemonStartArgs = ReadMandatory(reader, "daemonStartArgs");
     daemon.pidFileDir = context.ResolvePath(ReadMandatory(reader, "pidFileDir").CStr());
     NormalizePathAndCreateDirectorys(daemon.pidFileDir);
-    String name;
-    while (reader.TryReadStartElement(name, true))
-    {
-        LogFormat(log, LogLevel::Trace, "{0} reads element: {1}", "readWatchdogDaemonSettings", name);
+    this->readChildren(reader, "readWatchdogDaemonSettings", "{0} unknown element in syswatchdog.settings - {1}",
+        [&](const String& name) {
         if (name == "WatchdogDaemonConfigParameters")
         {
             this->readWatchdogDaemonConfigParameters(reader, context);
+            return true;
         }
-        else
-        {
-            this->skipUnknown(
-                reader, "{0} unknown element in syswatchdog.settings - {1}", "readWatchdogDaemonSettings", name);
-        }
-        reader.ReadEndElement();
-    }
+        return false;
+    });
     return true;
 }
 
 bool SystemWatchdogSettings::readWatchdogDaemonConfigParameters(Reader& reader, Context& context)
 {
     LogFormat(log, LogLevel::Trace, "{0} called", "readWatchdogDaemonConfigParameters");
-    String name;
-    while (reader.TryReadStartElement(name, true))
-    {
-        LogFormat(log, LogLevel::Trace, "{0} reads element: {1}", "readWatchdogDaemonConfigParameters", name);
+    this->readChildren(reader, "readWatchdogDaemonConfigParameters", "{0} unknown element in syswatchdog.settings - {1}",
+        [&](const String& name) {
         if (name == "WatchdogDaemonConfigParameter")
         {
             DaemonConfigParameter parameter;
@@ -228,14 +216,10 @@ bool SystemWatchdogSettings::readWatchdogDaemonConfigParameters(Reader& reader, 
             LogFormat(log, LogLevel::Debug, "{0} add Deammon-ConfigParam: name:{1} value={2}",
                 "readWatchdogDaemonConfigParameters", parameter.name, parameter.value);
             this->primarySettings.daemonSettings.configParameters.push_back(parameter);
+            return true;
         }
-        else
-        {
-            this->skipUnknown(reader, "{0} unknown element in syswatchdog.settings - {1}",
-                "readWatchdogDaemonConfigParameters", name);
-        }
-        reader.ReadEndElement();
-    }
+        return false;
+    });
     return true;
 }
 
@@ -243,31 +227,23 @@ bool SystemWatchdogSettings::readImplizitWatchdogThreadsSettings(Reader& reader,
 {
     this->primarySettings.implizitWatchdogThreadsEnabled = reader.GetAttributeValue<bool>("enabled");
     LogFormat(log, LogLevel::Trace, "{0} called", "readImplizitWatchdogThreadsSettings");
-    String name;
-    while (reader.TryReadStartElement(name, true))
-    {
-        LogFormat(log, LogLevel::Trace, "{0} reads element: {1}", "readImplizitWatchdogThreadsSettings", name);
+    this->readChildren(reader, "readImplizitWatchdogThreadsSettings", "{0} unknown element in syswatchdog.settings - {1}",
+        [&](const String& name) {
         if (name == "ImplizitWatchdogThreads")
         {
             this->readImplizitWatchdogThreads(reader, context);
+            return true;
         }
-        else
-        {
-            this->skipUnknown(reader, "{0} unknown element in syswatchdog.settings - {1}",
-                "readImplizitWatchdogThreadsSettings", name);
-        }
-        reader.ReadEndElement();
-    }
+        return false;
+    });
     return true;
 }
 
 bool SystemWatchdogSettings::readImplizitWatchdogThreads(Reader& reader, Context&)
 {
     LogFormat(log, LogLevel::Trace, "{0} called", "readImplizitWatchdogThreads");
-    String name;
-    while (reader.TryReadStartElement(name, true))
-    {
-        LogFormat(log, LogLevel::Trace, "{0} reads element: {1}", "readImplizitWatchdogThreads", name);
+    this->readChildren(reader, "readImplizitWatchdogThreads", "{0} unknown element in syswatchdog.settings - {1}",
+        [&](const String& name) {
         if (name == "ImplizitWatchdogThread")
         {
             ImplizitWatchdogThread thread;
@@ -290,30 +266,24 @@ bool SystemWatchdogSettings::readImplizitWatchdogThreads(Reader& reader, Context
             cycle.GetDuration(milliseconds);
             thread.cycle = milliseconds.count();
             this->primarySettings.implizitWatchdogThreads.push_back(thread);
+            return true;
         }
-        else
-        {
-            this->skipUnknown(
-                reader, "{0} unknown element in syswatchdog.settings - {1}", "readImplizitWatchdogThreads", name);
-        }
-        reader.ReadEndElement();
-    }
+        return false;
+    });
     return true;
 }
 
 bool SystemWatchdogSettings::readRebootCounterSettings(Reader& reader, Context& context)
 {
     RebootCounterSettings& counter = this->primarySettings.rebootCounterSettings;
-    String name;
-    while (reader.TryReadStartElement(name, true))
-    {
-        LogFormat(log, LogLevel::Trace, "{0} reads element: {1}", "readRebootCounterSettings", name);
+    this->readChildren(reader, "readRebootCounterSettings", "{0} unknown element {1}", [&](const String& name) {
         if (name == "RebootCounterFileName")
         {
             counter.fileName = context.ResolvePath(ReadMandatory(reader, "value").CStr());
             NormalizePathAndCreateDirectorys(counter.fileName);
+            return true;
         }
-        else if (name == "RebootCounterResetTimeMinutes")
+        if (name == "RebootCounterResetTimeMinutes")
         {
             // A leading "-" is refused by the reader rather than wrapped.
             const auto minutes = reader.GetAttributeValue<std::uint32_t>("value");
@@ -324,21 +294,20 @@ bool SystemWatchdogSettings::readRebootCounterSettings(Reader& reader, Context& 
                     minutes, maxResetTimeMinutes);
             }
             counter.resetTimeMinutes = minutes;
+            return true;
         }
-        else if (name == "RebootCounterLevelReady")
+        if (name == "RebootCounterLevelReady")
         {
             counter.levelReady = reader.GetAttributeValue<std::uint8_t>("value");
+            return true;
         }
-        else if (name == "RebootCounterLevelSafe")
+        if (name == "RebootCounterLevelSafe")
         {
             counter.levelSafe = reader.GetAttributeValue<std::uint8_t>("value");
+            return true;
         }
-        else
-        {
-            this->skipUnknown(reader, "{0} unknown element {1}", "readRebootCounterSettings", name);
-        }
-        reader.ReadEndElement();
-    }
+        return false;
+    });
     return true;
 }
 

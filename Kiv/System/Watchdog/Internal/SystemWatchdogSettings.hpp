@@ -51,6 +51,10 @@ private:
     bool readRebootCounterSettings(Reader& reader, Context& context);
     // The instance element of this instance, shared by the two readers above it.
     void readInstanceElement(Reader& reader, Context& context);
+    // The child loop of every reader: a known child goes to handle (which
+    // answers true), an unknown one is logged and skipped.
+    template <class Handler>
+    void readChildren(Reader& reader, const char* operation, const char* unknownMessage, const Handler& handle);
     void skipUnknown(Reader& reader, const char* message, const char* operation, const Kiv::BasicString<char>& name);
 };
 

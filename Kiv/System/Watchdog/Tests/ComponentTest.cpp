@@ -2,6 +2,7 @@
 #include "Kiv/Singleton.hpp"
 #include "Kiv/System/Acf/IApplication.hpp"
 #include "Kiv/System/Commons/InvalidConfigException.hpp"
+#include "Kiv/System/Commons/Tests/ExceptionCapture.hpp"
 #include "Kiv/System/Watchdog/Internal/SystemWatchdogManagerInstance.hpp"
 #include "Kiv/System/Watchdog/SystemWatchdogComponent.hpp"
 #include "Kiv/System/Watchdog/SystemWatchdogLibrary.hpp"
@@ -15,6 +16,7 @@ namespace Kiv::System::Watchdog::Tests
 namespace
 {
 
+using Commons::Tests::MessageOf;
 using Internal::SystemWatchdogManagerInstance;
 
 class TestApplication : public Acf::IApplication
@@ -49,19 +51,6 @@ protected:
         component->Initialize();
         component->LoadSettings(path);
         return component;
-    }
-
-    static std::string MessageOf(const std::function<void()>& action)
-    {
-        try
-        {
-            action();
-        }
-        catch (const Kiv::Exception& e)
-        {
-            return e.GetMessage().GetStdString();
-        }
-        return "";
     }
 
     Acf::ILibrary* library = nullptr;
