@@ -206,9 +206,13 @@ bool SystemWatchdogSettings::readWatchdogDaemonConfigParameters(Reader& reader, 
             DaemonConfigParameter parameter;
             parameter.name = ReadMandatory(reader, "name");
             parameter.value = ReadMandatory(reader, "value");
-            // The daemon needs a value on every line; the standard library's
-            // range error of the first character's indexed access.
-            if (parameter.value.GetStdString().at(0) == '$')
+            // The daemon needs a value on every line.
+            if (parameter.value.empty())
+            {
+                throw XmlException("Empty attribute {0} in element {1}: the daemon parameter '{2}' needs a value",
+                    "value", reader.GetElementLocalName(), parameter.name);
+            }
+            if (parameter.value.GetStdString()[0] == '$')
             {
                 parameter.value = context.ResolvePath(parameter.value.CStr());
                 NormalizePath(parameter.value);

@@ -161,6 +161,22 @@ TEST_F(SettingsDocumentTest, MissingAttributesNameThemselves)
         std::string::npos);
 }
 
+// An empty parameter value is the document's error, not a bare range error
+// of the standard library; the parameters before it stay read.
+TEST_F(SettingsDocumentTest, AnEmptyDaemonParameterValueIsAnXmlError)
+{
+    const std::string daemon = "<WatchdogDaemonSettings daemonConfigFile=\"" + Temp("run/watchdog.conf") +
+                               "\" daemonPath=\"p\" daemonStartArgs=\"\" pidFileDir=\"" + Temp("run/") +
+                               "\"><WatchdogDaemonConfigParameters>"
+                               "<WatchdogDaemonConfigParameter name=\"interval\" value=\"1\"/>"
+                               "<WatchdogDaemonConfigParameter name=\"timeout\" value=\"\"/>"
+                               "</WatchdogDaemonConfigParameters></WatchdogDaemonSettings>";
+    EXPECT_NE(MessageOf([&] { Load(Primary(daemon)); })
+                  .find("Empty attribute value in element WatchdogDaemonConfigParameter: the daemon parameter 'timeout' "
+                        "needs a value"),
+        std::string::npos);
+}
+
 class ConfigDocumentTest : public WatchdogTest
 {
 protected:

@@ -135,6 +135,19 @@ protected:
     std::unique_ptr<WatchdogConfigServiceProxy> config;
 };
 
+// Both factories serve under "Kiv" without a per-method permission check.
+TEST_F(WatchdogServicesWireTest, FactoriesCarryTheNamesAndNoAuthorisation)
+{
+    EXPECT_STREQ(WatchdogInfoServiceProxyFactory::GetInstance().GetServiceName(),
+        "Kiv.System.Watchdog.Services.Internal.IWatchdogInfoService");
+    EXPECT_STREQ(WatchdogConfigServiceProxyFactory::GetInstance().GetServiceName(),
+        "Kiv.System.Watchdog.Services.Internal.IWatchdogConfigService");
+    EXPECT_STREQ(WatchdogInfoServiceFactory::GetInstance().GetName(), "Kiv");
+    EXPECT_STREQ(WatchdogConfigServiceFactory::GetInstance().GetName(), "Kiv");
+    EXPECT_FALSE(WatchdogInfoServiceFactory::GetInstance().IsAuthorizationRequired());
+    EXPECT_FALSE(WatchdogConfigServiceFactory::GetInstance().IsAuthorizationRequired());
+}
+
 TEST_F(WatchdogServicesWireTest, WithoutAManagerEveryMethodFailsWithTheSingletonMessage)
 {
     std::uint32_t count = 7;
