@@ -160,5 +160,35 @@ TEST_F(ComponentTest, SetupConfigSetsTheManagerUp)
     EXPECT_FALSE(SystemWatchdogManagerInstance::IsCreated());
 }
 
+// PowerDown stops the daemon; the Stop of the later shut-down does not stop it again.
+TEST_F(ComponentTest, PowerDownStopsTheDaemonOnce)
+{
+    WriteFile(Temp("boot_id"), "dddd-1\n");
+    std::filesystem::create_directories(Temp("proc"));
+    auto component = Component("<Wd.Settings role=\"primary\"><SystemWatchdogSettingsPrimary configFile=\"" +
+                               Temp("Watchdog.config") + "\"/></Wd.Settings>");
+    // The manager runs with stand-ins for sudo and pidof, never the real daemon.
+    Internal::SystemWatchdogSettingsPrimary settings;
+    settings.configFile = Temp("Watchdog.config");
+    settings.rebootCounterSettings.fileName = Temp("rebootCounter");
+    settings.daemonSettings.processDirectory = Temp("proc") + "/";
+    settings.daemonSettings.pidFileDir = Temp("");
+    settings.daemonSettings.daemonConfigFile = Temp("watchdog.conf");
+    settings.daemonSettings.configParameters = {{"interval", "1"}};
+    settings.daemonSettings.sudoProgram = WriteScript("sudo", Temp("sudo.log"));
+    settings.daemonSettings.pidofProgram = WriteScript("pidof", Temp("pidof.log"), "echo 77\n");
+    std::vector<std::string> calls;
+    auto& manager = SystemWatchdogManagerInstance::CreateInstance(
+        std::make_unique<SimulatedWatchdogDevice>(SimulatedWatchdogDevice::Behaviour(), calls), String(Temp("boot_id")));
+    manager.Setup(settings, Internal::SystemWatchdogConfig());
+    manager.StartOperation();
+    ASSERT_TRUE(WaitFor([&] { return !ReadFile(Temp("sudo.log")).empty(); }));
+    component->PowerDown();
+    component->Stop();
+    EXPECT_EQ(ReadFile(Temp("sudo.log")),
+        "/usr/sbin/watchdog --config-file " + Temp("watchdog.conf") + "\n/etc/init.d/watchdog stop 77\n");
+    EXPECT_EQ(ReadFile(Temp("pidof.log")), "/usr/sbin/watchdog\n");
+}
+
 } // namespace
 } // namespace Kiv::System::Watchdog::Tests
