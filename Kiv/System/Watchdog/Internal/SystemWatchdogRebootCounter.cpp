@@ -92,6 +92,8 @@ SystemWatchdogRebootCounter::SystemWatchdogRebootCounter(String bootIdFileName) 
 
 SystemWatchdogRebootCounter::~SystemWatchdogRebootCounter()
 {
+    // No PLC state is delivered into a counter being destroyed.
+    this->plcStateSubscriber.reset();
     this->StopWaitForResetRebootCounterThread();
     this->waitForResetRebootCounterThread.reset();
 }
