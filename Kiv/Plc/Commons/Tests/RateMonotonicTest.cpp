@@ -274,27 +274,9 @@ TEST_F(RateMonotonicTest, ASignalDuringThePreciseSleepResumesItToTheSameTime)
     EXPECT_EQ("clock_nanosleep failed: Invalid argument", MessageOf([&] { sleep.SleepUntil(At(3ms), At(4ms), nullptr); }));
 }
 
-std::atomic<int> signalsSeen{0};
-
-void CountSignal(int)
-{
-    ++signalsSeen;
-}
-
 TEST_F(RateMonotonicTest, OnTheRealClockASignalDoesNotWakeASleeperEarly)
 {
-    struct sigaction action
-    {
-    };
-    action.sa_handler = CountSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = 0; // no SA_RESTART: the sleep sees EINTR
-    struct sigaction previous
-    {
-    };
-    ASSERT_EQ(0, ::sigaction(SIGUSR1, &action, &previous));
-    signalsSeen = 0;
-
+    const Kiv::Plc::Commons::Tests::SignalCounter signals;
     SleepSynced sleep;
     const SteadyRealtimeClock& clock = SteadyRealtimeClock::GetDefault();
     std::atomic<bool> done{false};
@@ -306,15 +288,9 @@ TEST_F(RateMonotonicTest, OnTheRealClockASignalDoesNotWakeASleeperEarly)
         woke = clock.Now();
         done = true;
     });
-    const pthread_t handle = sleeper.native_handle();
-    while (!done)
-    {
-        ::pthread_kill(handle, SIGUSR1);
-        std::this_thread::sleep_for(200us);
-    }
+    const int delivered = signals.Hammer(sleeper.native_handle(), done, 1000000);
     sleeper.join();
-    ::sigaction(SIGUSR1, &previous, nullptr);
-    EXPECT_GT(signalsSeen.load(), 0);
+    EXPECT_GT(delivered, 0);
     EXPECT_GE(woke, target);
 }
 

@@ -83,17 +83,24 @@ TEST_F(RealtimeSystemTest, TheOtherProcesssScheduleReanchorsAtItsNextSleepAfterA
 TEST_F(RealtimeSystemTest, CopiesStayConsistentUnderAWriterStorm)
 {
     TimeDomain& domain = TimeDomain::CreateInstance();
-    constexpr int publications = 300;
-    auto process = this->Start({"read-storm", std::to_string(publications)});
-    for (int i = 0; i < publications; ++i)
+    constexpr int changesToSee = 200;
+    auto process = this->Start({"read-storm", std::to_string(changesToSee)});
+    // Publishes (each calculation with three equal intervals) until the
+    // reader has seen enough of them change under it.
+    std::string state = "running";
+    const auto end = std::chrono::steady_clock::now() + 120s;
+    for (int i = 0; state == "running" && std::chrono::steady_clock::now() < end; ++i)
     {
         const Duration interval = std::chrono::milliseconds(1 + i % 10);
         ASSERT_TRUE(domain.InitEsmTimeModel(EsmTimeModelConfig{interval, interval, interval})) << i;
+        if (i % 20 == 0)
+        {
+            state = process->WaitForExit(0ms);
+        }
     }
-    EXPECT_EQ("exit 0", process->WaitForExit(120s)) << process->GetOutput();
     const std::string output = process->GetOutput();
-    EXPECT_GT(ValueAfter(output, "reads"), publications) << output;
-    EXPECT_NE(std::string::npos, output.find(" torn 0 backwards 0 ")) << output;
+    EXPECT_EQ("exit 0", state) << output;
+    EXPECT_GE(ValueAfter(output, "reads"), changesToSee) << output;
 }
 
 // Pins the writer that waited without end for the reader count of a process

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <cerrno>
 #include <functional>
 #include <mutex>
@@ -43,6 +47,57 @@ inline std::string MessageOf(const std::function<void()>& action)
     }
     return "<no exception>";
 }
+
+// Counts SIGUSR1 for its life through a handler installed without
+// SA_RESTART, so that a blocking call it interrupts sees EINTR; Hammer sends
+// the signal to a thread until it counted enough, the thread ended or a
+// limit passed.
+class SignalCounter
+{
+public:
+    SignalCounter()
+    {
+        struct sigaction action
+        {
+        };
+        action.sa_handler = [](int) { ++Count(); };
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = 0;
+        ::sigaction(SIGUSR1, &action, &this->previous);
+    }
+
+    ~SignalCounter()
+    {
+        ::sigaction(SIGUSR1, &this->previous, nullptr);
+    }
+
+    SignalCounter(const SignalCounter&) = delete;
+    SignalCounter& operator=(const SignalCounter&) = delete;
+
+    // Returns how many arrived.
+    static int Hammer(pthread_t thread, const std::atomic<bool>& ended, int enough)
+    {
+        const int before = Count().load();
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!ended && Count().load() < before + enough && std::chrono::steady_clock::now() < end)
+        {
+            ::pthread_kill(thread, SIGUSR1);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        return Count().load() - before;
+    }
+
+private:
+    static std::atomic<int>& Count()
+    {
+        static std::atomic<int> count{0};
+        return count;
+    }
+
+    struct sigaction previous
+    {
+    };
+};
 
 // An application domain, a service factory, a log manager at Info with a
 // recorder, and segment names of this test alone.

@@ -168,27 +168,10 @@ TYPED_TEST(RtEventTest, ASubscriberThreadServesEachActivationOfAPublisher)
     EXPECT_EQ(activations, published);
 }
 
-std::atomic<int> signalsSeen{0};
-
-void CountSignal(int)
-{
-    ++signalsSeen;
-}
-
 // Pins the waits that raised when a signal interrupted them.
 TYPED_TEST(RtEventTest, ASignalDoesNotEndAWait)
 {
-    struct sigaction action
-    {
-    };
-    action.sa_handler = CountSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = 0; // no SA_RESTART: a wait sees EINTR
-    struct sigaction previous
-    {
-    };
-    ASSERT_EQ(0, ::sigaction(SIGUSR1, &action, &previous));
-    signalsSeen = 0;
+    const Kiv::Plc::Commons::Tests::SignalCounter signals;
     auto& event = this->Create("signalled");
     for (const std::uint32_t timeout : {0u, 60000u})
     {
@@ -199,19 +182,12 @@ TYPED_TEST(RtEventTest, ASignalDoesNotEndAWait)
             outcome = MessageOf([&] { EXPECT_TRUE(event.WaitOne(timeout, true)); });
             ended = true;
         });
-        const int before = signalsSeen.load();
-        const auto end = std::chrono::steady_clock::now() + 30s;
-        while (!ended && signalsSeen.load() < before + 20 && std::chrono::steady_clock::now() < end)
-        {
-            ::pthread_kill(subscriber.native_handle(), SIGUSR1);
-            std::this_thread::sleep_for(200us);
-        }
+        EXPECT_GT(signals.Hammer(subscriber.native_handle(), ended, 20), 0);
         EXPECT_FALSE(ended.load()) << "the wait ended before it was set";
         event.Set();
         subscriber.join();
         EXPECT_EQ("<no exception>", outcome);
     }
-    ::sigaction(SIGUSR1, &previous, nullptr);
 }
 
 TYPED_TEST(RtEventTest, CreatingANameTwiceGivesNullAndKeepsTheCount)

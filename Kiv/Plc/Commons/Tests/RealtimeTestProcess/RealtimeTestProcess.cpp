@@ -5,9 +5,10 @@
 //   <suffix> schedule              an Esm schedule on virtual time: prints
 //                                  "first <ns>" and "ready", waits for a new
 //                                  publication, prints "second <ns>"
-//   <suffix> read-storm <number>   reads the Esm calculation until its sequence
-//                                  number reaches <number>; fails (exit 1) on
-//                                  a copy whose intervals differ
+//   <suffix> read-storm <number>   reads the Esm calculation until it saw it
+//                                  change <number> times; fails (exit 1) on a
+//                                  copy whose intervals differ or a number
+//                                  that went back
 //   <suffix> pin                   holds both Esm slots as a reader would and
 //                                  waits to be killed
 //   <suffix> publish v1|v2 <name> <count>    sets the event count times and
@@ -122,16 +123,17 @@ int Schedule()
     return Succeeded;
 }
 
-int ReadStorm(std::uint32_t target)
+int ReadStorm(long changesWanted)
 {
     SingletonScope<TimeDomainProxy> proxy;
     Say("ready");
     long reads = 0;
+    long changes = 0;
     long torn = 0;
-    std::uint32_t last = 0;
     long backwards = 0;
+    std::uint32_t last = proxy.instance.GetEsmTimeModelCalculation().SeqNoVarsWrite;
     const auto end = Clock::now() + PartLimit;
-    for (;;)
+    while (changes < changesWanted && Clock::now() < end)
     {
         const EsmTimeModelCalculation copy = proxy.instance.GetEsmTimeModelCalculation();
         ++reads;
@@ -140,19 +142,17 @@ int ReadStorm(std::uint32_t target)
         {
             ++torn;
         }
-        if (copy.SeqNoVarsWrite != 0xFFFFFFFF)
+        if (copy.SeqNoVarsWrite != last)
         {
-            backwards += copy.SeqNoVarsWrite < last ? 1 : 0;
+            ++changes;
+            // The writer starts before the first publication (0xFFFFFFFF).
+            backwards += last != 0xFFFFFFFF && copy.SeqNoVarsWrite < last ? 1 : 0;
             last = copy.SeqNoVarsWrite;
         }
-        if ((last >= target && last != 0xFFFFFFFF) || Clock::now() >= end)
-        {
-            break;
-        }
     }
-    Say("reads " + std::to_string(reads) + " torn " + std::to_string(torn) + " backwards " +
-        std::to_string(backwards) + " last " + std::to_string(last));
-    return torn == 0 && backwards == 0 && last >= target ? Succeeded : Failed;
+    Say("reads " + std::to_string(reads) + " changes " + std::to_string(changes) + " torn " + std::to_string(torn) +
+        " backwards " + std::to_string(backwards));
+    return torn == 0 && backwards == 0 && changes >= changesWanted ? Succeeded : Failed;
 }
 
 int Pin()
@@ -259,7 +259,7 @@ int Run(int argc, char** argv)
     }
     if (part == "read-storm" && argc == 4)
     {
-        return ReadStorm(static_cast<std::uint32_t>(std::stoul(argv[3])));
+        return ReadStorm(std::stol(argv[3]));
     }
     if (part == "pin")
     {

@@ -12,15 +12,31 @@ namespace
 
 constexpr Duration idleInterval = std::chrono::milliseconds(1);
 
-[[noreturn]] void ThrowNotPositive()
-{
-    throw Kiv::System::Commons::ArgumentOutOfRangeException("IntervalWakeup must be positive.");
-}
-
 Duration RoundedToGrid(Duration interval)
 {
     return Auxiliaries::RoundUpToMultipleOf(interval,
                                             TimeDomainProxy::GetInstance().GetCommonTimeModelSettings().ResolutionTimegrid);
+}
+
+// The time domain's side of each model.
+bool IsPublished(const EsmTimeModelCalculation& calculation)
+{
+    return TimeDomainProxy::GetInstance().AreEqualEsmTimeModelCalculation(calculation);
+}
+
+bool IsPublished(const MasterIoTimeModelCalculation& calculation)
+{
+    return TimeDomainProxy::GetInstance().AreEqualMasterIoTimeModelCalculation(calculation);
+}
+
+void ReadPublished(EsmTimeModelCalculation& calculation)
+{
+    calculation = TimeDomainProxy::GetInstance().GetEsmTimeModelCalculation();
+}
+
+void ReadPublished(MasterIoTimeModelCalculation& calculation)
+{
+    calculation = TimeDomainProxy::GetInstance().GetMasterIoTimeModelCalculation();
 }
 
 } // namespace
@@ -49,20 +65,43 @@ void RateMonotonicInitializerUnsyncedTimeModel::InitializationFinished()
     this->initialized = true;
 }
 
-bool RateMonotonicInitializerEsmTimeModel::IsInitializationNeeded()
+template <class Calculation>
+bool RateMonotonicInitializerTimeDomainBase<Calculation>::IsInitializationNeeded()
 {
-    return !TimeDomainProxy::GetInstance().AreEqualEsmTimeModelCalculation(this->calculation);
+    return !IsPublished(this->calculation);
 }
 
-Duration RateMonotonicInitializerEsmTimeModel::DetermineIntervalWakeup(Duration intervalWakeup)
+template <class Calculation>
+TimePoint RateMonotonicInitializerTimeDomainBase<Calculation>::GetTpFirst()
 {
-    if (intervalWakeup == WatchdogIntervalRequest)
+    return this->preparedCalculation.TpFirst;
+}
+
+template <class Calculation>
+void RateMonotonicInitializerTimeDomainBase<Calculation>::PrepareInitialization()
+{
+    ReadPublished(this->preparedCalculation);
+}
+
+template <class Calculation>
+void RateMonotonicInitializerTimeDomainBase<Calculation>::InitializationFinished()
+{
+    this->calculation = this->preparedCalculation;
+}
+
+template <class Calculation>
+Duration RateMonotonicInitializerTimeDomainBase<Calculation>::DetermineInterval(Duration intervalWakeup,
+                                                                              Duration request1, Duration model1,
+                                                                              Duration request2, Duration model2) const
+{
+    // The model's intervals are used as the model gives them, unrounded.
+    if (intervalWakeup == request1)
     {
-        return this->preparedCalculation.WatchdogInterval;
+        return model1;
     }
-    if (intervalWakeup == IoIntervalRequest)
+    if (intervalWakeup == request2)
     {
-        return this->preparedCalculation.IoInterval;
+        return model2;
     }
     if (intervalWakeup == Duration::zero())
     {
@@ -70,61 +109,25 @@ Duration RateMonotonicInitializerEsmTimeModel::DetermineIntervalWakeup(Duration 
     }
     if (intervalWakeup < Duration::zero())
     {
-        ThrowNotPositive();
+        throw Kiv::System::Commons::ArgumentOutOfRangeException("IntervalWakeup must be positive.");
     }
     return RoundedToGrid(intervalWakeup);
 }
 
-TimePoint RateMonotonicInitializerEsmTimeModel::GetTpFirst()
-{
-    return this->preparedCalculation.TpFirst;
-}
+template class RateMonotonicInitializerTimeDomainBase<EsmTimeModelCalculation>;
+template class RateMonotonicInitializerTimeDomainBase<MasterIoTimeModelCalculation>;
 
-void RateMonotonicInitializerEsmTimeModel::PrepareInitialization()
+Duration RateMonotonicInitializerEsmTimeModel::DetermineIntervalWakeup(Duration intervalWakeup)
 {
-    this->preparedCalculation = TimeDomainProxy::GetInstance().GetEsmTimeModelCalculation();
-}
-
-void RateMonotonicInitializerEsmTimeModel::InitializationFinished()
-{
-    this->calculation = this->preparedCalculation;
-}
-
-bool RateMonotonicInitializerMasterIoTimeModel::IsInitializationNeeded()
-{
-    return !TimeDomainProxy::GetInstance().AreEqualMasterIoTimeModelCalculation(this->calculation);
+    return this->DetermineInterval(intervalWakeup, WatchdogIntervalRequest, this->preparedCalculation.WatchdogInterval,
+                                   IoIntervalRequest, this->preparedCalculation.IoInterval);
 }
 
 Duration RateMonotonicInitializerMasterIoTimeModel::DetermineIntervalWakeup(Duration intervalWakeup)
 {
-    if (intervalWakeup == MasterIoIntervalRequest)
-    {
-        return this->preparedCalculation.MasterIoInterval;
-    }
-    if (intervalWakeup == Duration::zero())
-    {
-        return idleInterval;
-    }
-    if (intervalWakeup < Duration::zero())
-    {
-        ThrowNotPositive();
-    }
-    return RoundedToGrid(intervalWakeup);
-}
-
-TimePoint RateMonotonicInitializerMasterIoTimeModel::GetTpFirst()
-{
-    return this->preparedCalculation.TpFirst;
-}
-
-void RateMonotonicInitializerMasterIoTimeModel::PrepareInitialization()
-{
-    this->preparedCalculation = TimeDomainProxy::GetInstance().GetMasterIoTimeModelCalculation();
-}
-
-void RateMonotonicInitializerMasterIoTimeModel::InitializationFinished()
-{
-    this->calculation = this->preparedCalculation;
+    // The master-I/O model has one request; it stands in both places.
+    return this->DetermineInterval(intervalWakeup, MasterIoIntervalRequest, this->preparedCalculation.MasterIoInterval,
+                                   MasterIoIntervalRequest, this->preparedCalculation.MasterIoInterval);
 }
 
 } // namespace Kiv::Plc::Commons::Internal::Esm::Realtime

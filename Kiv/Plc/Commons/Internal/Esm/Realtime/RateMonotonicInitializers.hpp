@@ -25,36 +25,45 @@ private:
     bool initialized = false;
 };
 
-// Anchored on the Esm time model's first sync point; initialises again after
-// every new publication of that model.
-class RateMonotonicInitializerEsmTimeModel : public IRateMonotonicInitializer
+// Anchored on the first point of a time model of the time domain
+// (Calculation: EsmTimeModelCalculation or MasterIoTimeModelCalculation);
+// initialises again after every new publication of that model. Instantiated
+// for those two only.
+template <class Calculation>
+class RateMonotonicInitializerTimeDomainBase : public IRateMonotonicInitializer
 {
 public:
     bool IsInitializationNeeded() override;
-    Duration DetermineIntervalWakeup(Duration intervalWakeup) override;
     TimePoint GetTpFirst() override;
     void PrepareInitialization() override;
     void InitializationFinished() override;
 
-private:
-    EsmTimeModelCalculation calculation;
-    EsmTimeModelCalculation preparedCalculation;
+protected:
+    // The model's interval for a request of it, 1 ms for 0, the interval
+    // rounded up to the grid otherwise; a negative interval that is no
+    // request raises.
+    Duration DetermineInterval(Duration intervalWakeup, Duration request1, Duration model1, Duration request2,
+                               Duration model2) const;
+
+    // The one the schedule is built on, and the one read for the next
+    // initialisation.
+    Calculation calculation;
+    Calculation preparedCalculation;
 };
 
-// Anchored on the master-I/O time model's first cycle start; initialises
-// again after every new publication of that model.
-class RateMonotonicInitializerMasterIoTimeModel : public IRateMonotonicInitializer
+// Anchored on the Esm time model's first sync point.
+class RateMonotonicInitializerEsmTimeModel : public RateMonotonicInitializerTimeDomainBase<EsmTimeModelCalculation>
 {
 public:
-    bool IsInitializationNeeded() override;
     Duration DetermineIntervalWakeup(Duration intervalWakeup) override;
-    TimePoint GetTpFirst() override;
-    void PrepareInitialization() override;
-    void InitializationFinished() override;
+};
 
-private:
-    MasterIoTimeModelCalculation calculation;
-    MasterIoTimeModelCalculation preparedCalculation;
+// Anchored on the master-I/O time model's first cycle start.
+class RateMonotonicInitializerMasterIoTimeModel
+    : public RateMonotonicInitializerTimeDomainBase<MasterIoTimeModelCalculation>
+{
+public:
+    Duration DetermineIntervalWakeup(Duration intervalWakeup) override;
 };
 
 } // namespace Kiv::Plc::Commons::Internal::Esm::Realtime
