@@ -198,10 +198,11 @@ TEST_F(RateMonotonicTest, AnExplicitOffsetShiftsTheSchedule)
 
 TEST_F(RateMonotonicTest, AFirstActivationInThePastIsSkippedToTheFuture)
 {
+    PublishEsm(At(100ms), 1ms, 1ms);
+    // Made first: it binds the class logger, whose level is set afterwards.
+    RateMonotonic schedule(TimeModel::Esm, 2ms, UseOffsetToTimeWindow::None, this->clock);
     Kiv::System::Commons::Diagnostics::Logging::Loggable<RateMonotonic>::log.SetLogLevel(
         Kiv::System::Commons::Diagnostics::Logging::LogLevel::Debug);
-    PublishEsm(At(100ms), 1ms, 1ms);
-    RateMonotonic schedule(TimeModel::Esm, 2ms, UseOffsetToTimeWindow::None, this->clock);
     TimePoint wakeup;
     ASSERT_TRUE(schedule.Sleep(At(105500us), &wakeup, nullptr));
     EXPECT_EQ(At(106ms), wakeup);

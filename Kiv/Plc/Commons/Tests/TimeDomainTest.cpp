@@ -140,7 +140,9 @@ TEST_F(TimeDomainTest, InitEsmTimeModelPublishesAtEachCallAndAValidationErrorPub
     EXPECT_TRUE(proxy.InitMasterIoTimeModel(MasterIoTimeModelConfig{1500us}));
     const MasterIoTimeModelCalculation master = proxy.GetMasterIoTimeModelCalculation();
     EXPECT_EQ(1u, master.SeqNoVarsWrite);
-    EXPECT_TRUE(domain.InitEsmTimeModel(config));
+    // Another sync-point interval: the aligned first sync point may be the
+    // one published before.
+    EXPECT_TRUE(domain.InitEsmTimeModel(EsmTimeModelConfig{20ms, 1ms, 1ms}));
     const EsmTimeModelCalculation aligned = proxy.GetEsmTimeModelCalculation();
     EXPECT_EQ(Duration::zero(), (TimePoint(aligned.TpFirst) - TimePoint(master.TpFirst)) % 1500us);
     EXPECT_EQ(50us, TimePoint(aligned.TpFirst).time_since_epoch() % 1ms);

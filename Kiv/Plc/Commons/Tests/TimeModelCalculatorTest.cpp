@@ -97,6 +97,10 @@ TEST(TimeModelCalculatorTest, EsmRulesRaiseTheirMessagesInOrder)
         {"10", [](auto&, auto&, auto& k, auto&) { k.WatchdogInterval = 1500us; },
          "esmTimeModelConfig.SyncPointInterval 10000us must be an integer multiple of "
          "esmTimeModelConfig.WatchdogInterval 1500us"},
+        // 1500 ns is shown as 1us.
+        {"10", [](auto&, auto&, auto& k, auto&) { k.WatchdogInterval = 1500ns; },
+         "esmTimeModelConfig.SyncPointInterval 10000us must be an integer multiple of "
+         "esmTimeModelConfig.WatchdogInterval 1us"},
         // Passes 8 to 10 first: 10 ms is no multiple of 4 ms.
         {"11", [](auto&, auto&, auto& k, auto&) { k.IoInterval = 4ms; },
          "esmTimeModelConfig.SyncPointInterval 10000us must be an integer multiple of "
