@@ -171,8 +171,10 @@ int Pin()
     return Failed;
 }
 
-template <class Proxy>
-int Publish(const std::string& name, int count)
+// Joins the events' segment through Proxy, finds the event and runs part on
+// it; Failed when there is no such event.
+template <class Proxy, class Part>
+int WithEvent(const std::string& name, Part part)
 {
     SingletonScope<Proxy> proxy;
     auto event = proxy.instance.GetEvent(name);
@@ -182,11 +184,17 @@ int Publish(const std::string& name, int count)
         return Failed;
     }
     Say("ready");
+    return part(*event);
+}
+
+template <class Event>
+int Publish(Event& event, int count)
+{
     const auto end = Clock::now() + PartLimit;
     for (int published = 0; published < count;)
     {
         // False at once while the subscriber is busy or not yet waiting.
-        if (event->SetAndWaitOne(10000))
+        if (event.SetAndWaitOne(10000))
         {
             ++published;
         }
@@ -219,26 +227,18 @@ void ClearReady(Kiv::Plc::Commons::Esm::RtEvent2& event)
     event.SetSubscriberReady(false);
 }
 
-template <class Proxy>
-int Subscribe(const std::string& name, int count)
+template <class Event>
+int Subscribe(Event& event, int count)
 {
-    SingletonScope<Proxy> proxy;
-    auto event = proxy.instance.GetEvent(name);
-    if (!event)
-    {
-        Say("no event " + name);
-        return Failed;
-    }
-    Say("ready");
     for (int served = 0; served < count; ++served)
     {
-        if (!event->WaitOne(30000, true))
+        if (!event.WaitOne(30000, true))
         {
             Say("served " + std::to_string(served));
             return Failed;
         }
-        event->Done();
-        ClearReady(*event);
+        event.Done();
+        ClearReady(event);
     }
     Say("served " + std::to_string(count));
     return Succeeded;
@@ -272,13 +272,10 @@ int Run(int argc, char** argv)
         const int count = std::stoi(argv[5]);
         using Kiv::Plc::Commons::Esm::RtEventManagerProxy;
         using Kiv::Plc::Commons::Esm::RtEventManagerProxy2;
-        if (part == "publish")
-        {
-            return version == "v1" ? Publish<RtEventManagerProxy>(name, count)
-                                   : Publish<RtEventManagerProxy2>(name, count);
-        }
-        return version == "v1" ? Subscribe<RtEventManagerProxy>(name, count)
-                               : Subscribe<RtEventManagerProxy2>(name, count);
+        const bool publish = part == "publish";
+        const auto play = [&](auto& event) { return publish ? Publish(event, count) : Subscribe(event, count); };
+        return version == "v1" ? WithEvent<RtEventManagerProxy>(name, play)
+                               : WithEvent<RtEventManagerProxy2>(name, play);
     }
     return BadArguments;
 }
