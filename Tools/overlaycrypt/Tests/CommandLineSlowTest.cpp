@@ -307,3 +307,56 @@ TEST_F(CommandLineSlowTest, PasswordFileIs0600AndAFailedWriteExits1)
 } // namespace
 
 } // namespace Tools::overlaycrypt::Tests
+
+namespace Tools::overlaycrypt::Tests {
+
+namespace {
+
+// The program as shipped, with its fixed version file: a tmpfs over /sys/class
+// in a mount namespace of its own holds the test's version file.
+class ShippedProgramSlowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (geteuid() != 0)
+        {
+            GTEST_SKIP() << "needs root for a mount namespace";
+        }
+    }
+
+    ToolResult Run(const std::string& version, std::vector<std::string> arguments)
+    {
+        // The arguments reach the program through "$@", never through the script's text.
+        std::vector<std::string> command{
+            "unshare", "-m", "--", "sh", "-c",
+            "mount -t tmpfs none /sys/class && "
+            "if [ -n \"$OC_VERSION\" ]; then mkdir -p /sys/class/tpm/tpm0 && "
+            "printf '%s\\n' \"$OC_VERSION\" > /sys/class/tpm/tpm0/tpm_version_major; fi && exec \"$0\" \"$@\"",
+            OVERLAYCRYPT_TOOL};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        return RunTool(command, folder.path, {"OC_VERSION=" + version});
+    }
+
+    TestFolder folder;
+};
+
+TEST_F(ShippedProgramSlowTest, ReadsTheKernelsVersionFile)
+{
+    std::string image = folder.MakeImage("volume.img");
+    ToolResult noTpm = Run("", {"--check-password", "--path", image});
+    EXPECT_EQ(noTpm.exitCode, 1);
+    EXPECT_EQ(noTpm.errors, "no token is avaliable\n");
+
+    Swtpm tpm(folder.path);
+    ToolResult enabled = Run("2", {"--enable-encryption", "--path", image, "--password", "pw", "--tcti", tpm.Tcti()});
+    ASSERT_EQ(enabled.exitCode, 0) << enabled.errors;
+    ToolResult ok = Run("2.0", {"--check-password", "--path", image, "--password", "pw", "--tcti", tpm.Tcti()});
+    EXPECT_EQ(ok.output, "Password OK\n");
+    EXPECT_EQ(ok.exitCode, 0);
+    // No --unlock here: the shipped program would map the image through the host's device mapper.
+}
+
+} // namespace
+
+} // namespace Tools::overlaycrypt::Tests
