@@ -229,6 +229,11 @@ TEST_F(CommandLineSlowTest, EnableCheckUnlockRecover)
                                 "--tcti", tpm.Tcti()});
     EXPECT_EQ(recovered.exitCode, 0) << recovered.output << recovered.errors;
     EXPECT_EQ(Active(), (std::set<std::string>{"overlay", "second", "third"}));
+    // Only Error and Fatal reach the log: the recovery's Debug lines do not.
+    for (const std::string& line : Lines(failed.output + recovered.output))
+    {
+        EXPECT_TRUE(line.size() > 18 && line.compare(18, 6, "ERROR ") == 0) << line;
+    }
 }
 
 // The recovery password on the command line is visible to every local user.

@@ -71,29 +71,21 @@ public:
     int Port() const { return port; }
 
 private:
-    static bool Bindable(int candidate)
+    // Whether a loopback socket can bind to (or connect to) the port.
+    static bool Try(int candidate, bool connectTo)
     {
         int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(static_cast<uint16_t>(candidate));
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bool ok = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+        auto* raw = reinterpret_cast<sockaddr*>(&address);
+        bool ok = (connectTo ? connect(fd, raw, sizeof(address)) : bind(fd, raw, sizeof(address))) == 0;
         close(fd);
         return ok;
     }
-
-    static bool Accepts(int candidate)
-    {
-        int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<uint16_t>(candidate));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bool ok = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
-        close(fd);
-        return ok;
-    }
+    static bool Bindable(int candidate) { return Try(candidate, false); }
+    static bool Accepts(int candidate) { return Try(candidate, true); }
 
     static int FindPortPair()
     {
