@@ -9,6 +9,7 @@
 
 #include <boost/program_options.hpp>
 
+#include <functional>
 #include <iterator>
 
 namespace po = boost::program_options;
@@ -46,8 +47,10 @@ std::string ReadPasswordFromStream(std::istream& in)
     return password;
 }
 
+// The recovery password is fetched only when a recovery is needed: a password file
+// that the TPM can no longer open must not stop a token that still opens the volume.
 int UnlockFlow(CryptDeviceManager& manager, const po::variables_map& vm, const std::string& newDevice,
-               const std::string& password)
+               const std::function<std::string()>& recoveryPassword)
 {
     const Logger& log = MainLogger();
     if (!vm.count("newdevice"))
@@ -66,6 +69,7 @@ int UnlockFlow(CryptDeviceManager& manager, const po::variables_map& vm, const s
         log.Log(log4cplus::DEBUG_LOG_LEVEL, "token opens the volume, activation failed: no recovery");
         return 1;
     }
+    std::string password = recoveryPassword();
     if (password.empty())
     {
         log.Log(log4cplus::DEBUG_LOG_LEVEL, "no password known for recovery");
@@ -152,15 +156,14 @@ int Run(int argc, const char* const argv[], const ToolEnvironment& environment)
         passwordManager.SavePasswordToFile(password, passwordFile);
         return 0;
     }
-    if (vm.count("password-file"))
+    if (vm.count("password-file") && passwordGiven)
     {
-        if (passwordGiven)
-        {
-            throw po::error(
-                "option --password-file can not be used together with --password without --set-recover-password");
-        }
-        password = passwordManager.ReadPasswordFromFile(passwordFile);
+        throw po::error(
+            "option --password-file can not be used together with --password without --set-recover-password");
     }
+    auto recoveryPassword = [&]() -> std::string {
+        return vm.count("password-file") ? passwordManager.ReadPasswordFromFile(passwordFile) : password;
+    };
     bool passwordSource = passwordGiven || vm.count("password-file");
 
     if (!vm.count("path"))
@@ -173,7 +176,11 @@ int Run(int argc, const char* const argv[], const ToolEnvironment& environment)
 
     if (vm.count("unlock"))
     {
-        return UnlockFlow(manager, vm, newDevice, password);
+        return UnlockFlow(manager, vm, newDevice, recoveryPassword);
+    }
+    if (vm.count("password-file"))
+    {
+        password = passwordManager.ReadPasswordFromFile(passwordFile);
     }
     if (vm.count("bind"))
     {

@@ -229,6 +229,12 @@ TEST_F(CommandLineSlowTest, EnableCheckUnlockRecover)
                                 "--tcti", tpm.Tcti()});
     EXPECT_EQ(recovered.exitCode, 0) << recovered.output << recovered.errors;
     EXPECT_EQ(Active(), (std::set<std::string>{"overlay", "second", "third"}));
+    // The password file was sealed before the clear; the token opens the volume, so the
+    // stale file is not read (it used to end the run before the token was tried).
+    ToolResult staleFile = Run({"--unlock", "--path", image, "--newdevice", "fourth", "--password-file", passwordFile,
+                                "--tcti", tpm.Tcti()});
+    EXPECT_EQ(staleFile.exitCode, 0) << staleFile.output << staleFile.errors;
+
     // Only Error and Fatal reach the log: the recovery's Debug lines do not.
     for (const std::string& line : Lines(failed.output + recovered.output))
     {
