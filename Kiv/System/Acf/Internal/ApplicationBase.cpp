@@ -304,8 +304,9 @@ void ApplicationBase::SetupNotificationManager(bool mainProcess) const
 
 void ApplicationBase::SetupProcessManager()
 {
-    Pm::ProcessManager::CreateInstance(*this, *this);
-    Kiv::Singleton<Pm::ProcessManager>::GetInstance().Setup();
+    // Through the manager's own CreateInstance: it also serves the instance
+    // to the process-manager service, which refuses every call otherwise.
+    Pm::ProcessManager::CreateInstance(*this, *this).Setup();
 }
 
 void ApplicationBase::SetupSystemManager(bool mainProcess)

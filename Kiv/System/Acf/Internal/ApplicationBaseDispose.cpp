@@ -106,6 +106,7 @@ void ApplicationBase::DisposeProcessManager()
     if (Kiv::Singleton<Pm::ProcessManager>::IsCreated())
     {
         Kiv::Singleton<Pm::ProcessManager>::GetInstance().Dispose();
+        // Withdraws the instance from the service (waiting for its calls) first.
         Pm::ProcessManager::DisposeInstance();
     }
 }

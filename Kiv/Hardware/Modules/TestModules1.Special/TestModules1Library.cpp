@@ -1,0 +1,23 @@
+#include "Kiv/Hardware/Modules/TestModules1.Special/TestModules1Library.hpp"
+
+#include "Kiv/Hardware/Modules/TestModules1.Special/TestModuleA.hpp"
+
+namespace Kiv::Hardware::Modules::TestModules1::Special
+{
+
+TestModules1Library::TestModules1Library(Kiv::AppDomain& appDomain)
+    : Commons::Modules::HardwareModuleLibraryBase(appDomain)
+{
+    this->AddModuleFactories<TestModuleA>();
+}
+
+} // namespace Kiv::Hardware::Modules::TestModules1::Special
+
+extern "C" Kiv::Hardware::Commons::Modules::HardwareModuleLibraryBase* CreateHardwareModuleLibrary(
+    Kiv::AppDomain& appDomain)
+{
+    // Created on the first call (thread-safe), destroyed when the library is
+    // unloaded or the process ends.
+    static Kiv::Hardware::Modules::TestModules1::Special::TestModules1Library library(appDomain);
+    return &library;
+}
