@@ -33,9 +33,12 @@ struct StandardToolResult
 // shell, so paths are never split). Its standard output and error go to files
 // in the folder; the environment is the test's own, with OPENSSL_CONF set to
 // opensslConfiguration when that is not empty, so the host's OpenSSL
-// configuration plays no part.
+// configuration plays no part, and with the "NAME=value" entries of
+// extraEnvironment added. Standard input is input (through a file in the
+// folder), or /dev/null when input is empty.
 inline StandardToolResult RunStandardTool(const std::vector<std::string>& arguments,
-    const std::filesystem::path& folder, const std::filesystem::path& opensslConfiguration = {})
+    const std::filesystem::path& folder, const std::filesystem::path& opensslConfiguration = {},
+    const std::vector<std::string>& extraEnvironment = {}, const std::string& input = {})
 {
     StandardToolResult result;
     const std::filesystem::path outputPath = folder / "tool.out";
@@ -60,6 +63,7 @@ inline StandardToolResult RunStandardTool(const std::vector<std::string>& argume
     {
         environment.push_back("OPENSSL_CONF=" + opensslConfiguration.string());
     }
+    environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
     std::vector<char*> envp;
     for (std::string& entry : environment)
     {
@@ -69,7 +73,12 @@ inline StandardToolResult RunStandardTool(const std::vector<std::string>& argume
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    const std::filesystem::path inputPath = folder / "tool.in";
+    if (!input.empty())
+    {
+        std::ofstream(inputPath, std::ios::binary | std::ios::trunc) << input;
+    }
+    posix_spawn_file_actions_addopen(&actions, 0, input.empty() ? "/dev/null" : inputPath.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t child = 0;
