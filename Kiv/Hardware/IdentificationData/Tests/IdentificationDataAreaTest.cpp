@@ -12,6 +12,8 @@
 #include "Kiv/Hardware/IdentificationData/Services/Internal/IdentificationDataServiceProxyFactory.hpp"
 #include "Kiv/Hardware/IdentificationData/Services/Internal/SettingsDataServiceProxyFactory.hpp"
 #include "Kiv/Hardware/IdentificationData/Services/Internal/TrustedDataServiceProxyFactory.hpp"
+#include "Kiv/Hardware/Modules/IdentificationData.Tpm2/Tests/RecordBuilder.hpp"
+#include "Kiv/Hardware/Modules/IdentificationData.Tpm2/Tests/SwTpm.hpp"
 #include "Kiv/System/Acf/IApplication.hpp"
 #include "Kiv/System/Acf/Internal/ApplicationShutdownState.hpp"
 #include "Kiv/System/Acf/Internal/Pm/ProcessManager.hpp"
@@ -121,12 +123,13 @@ protected:
     }
 
     // The settings document of the area; extra is added inside the root.
-    std::string WriteSettings(const Values& identity, const Values& trusted, const std::string& extra = "") const
+    std::string WriteSettings(const Values& identity, const Values& trusted, const std::string& extra = "",
+        const std::string& deviceName = "TestBoard") const
     {
         const auto path = this->folder / "IdentificationData.settings";
         std::ofstream(path) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                             << "<HardwareComponentSettingsDocument schemaVersion=\"1.0\">\n"
-                            << "<Target deviceName=\"TestBoard\" platformName=\"Linux\"/>\n"
+                            << "<Target deviceName=\"" << deviceName << "\" platformName=\"Linux\"/>\n"
                             << "<ModuleSettings name=\"" << identificationModule << "\">" << Entries(identity)
                             << "</ModuleSettings>\n"
                             << "<ModuleSettings name=\"" << trustedModule << "\">" << Entries(trusted)
@@ -138,9 +141,10 @@ protected:
     }
 
     // Initialize to SetupSettings; PublishServices after a set-up that passed.
-    void SetUpArea(const Values& identity, const Values& trusted, const std::string& extra = "")
+    void SetUpArea(const Values& identity, const Values& trusted, const std::string& extra = "",
+        const std::string& deviceName = "TestBoard")
     {
-        const std::string settings = this->WriteSettings(identity, trusted, extra);
+        const std::string settings = this->WriteSettings(identity, trusted, extra, deviceName);
         this->manager->InitializeComponent(componentName);
         this->manager->SubscribeComponentServices(componentName);
         this->manager->LoadComponentSettings(componentName, String(settings));
@@ -315,6 +319,28 @@ TEST_F(IdentificationDataAreaTest, ServicesWithoutTheManagerGetTheSingletonMessa
     EXPECT_EQ("Singleton instance of type "
               "'Kiv::Hardware::IdentificationData::Internal::IdentificationDataComponentManager' was not created yet!",
         MessageOf([&] { identity->GetVendorName(); }));
+}
+
+// The area on a TPM 2.0 board: the Tpm2 module library against swtpm,
+// provisioned as the boards are, named by the modules' "tcti" setting.
+TEST_F(IdentificationDataAreaTest, Tpm2BoardSystemTest)
+{
+    using Hardware::Modules::IdentificationData::Tpm2::Tests::SampleRecord;
+    using Hardware::Modules::IdentificationData::Tpm2::Tests::SwTpm;
+    const SwTpm tpm(this->folder / "tpm");
+    ASSERT_TRUE(tpm.ProvisionRecord(this->folder, SampleRecord()));
+    ASSERT_TRUE(tpm.ProvisionKey(this->folder));
+    PublishUserManagement();
+    this->SetUpArea({{"tcti", tpm.Tcti()}}, {{"tcti", tpm.Tcti()}}, "", "Tpm2");
+    EXPECT_TRUE(this->Logged("ACME Test Vendor, TEST-CONTROLLER 1000 (1234567), HW 0003, serial=SN123456"));
+    EXPECT_TRUE(UmHelperFunctions::CheckPasswordHash(PasswordChecker::GetDefaultPasswordHash(), "Pw1234ab"));
+    EXPECT_FALSE(this->Logged("Pw1234ab"));
+    auto identity = ServiceManager::GetService<IIdentificationDataService, IdentificationDataServiceProxyFactory>("Kiv");
+    EXPECT_EQ("0003", identity->GetHardwareVersion());
+    const std::string id = identity->GetUniqueHardwareId().ToString().GetStdString();
+    EXPECT_EQ(64u, id.size());
+    EXPECT_EQ(std::string::npos, id.find_first_not_of("0123456789abcdef"));
+    this->manager->DisposeComponent(componentName);
 }
 
 } // namespace
