@@ -323,7 +323,11 @@ TEST_F(IdentificationDataAreaTest, ServicesWithoutTheManagerGetTheSingletonMessa
 
 // The area on a TPM 2.0 board: the Tpm2 module library against swtpm,
 // provisioned as the boards are, named by the modules' "tcti" setting.
-TEST_F(IdentificationDataAreaTest, Tpm2BoardSystemTest)
+class IdentificationDataAreaSystemTest : public IdentificationDataAreaTest
+{
+};
+
+TEST_F(IdentificationDataAreaSystemTest, Tpm2BoardLogsIdentityServesItAndHandsOverThePassword)
 {
     using Hardware::Modules::IdentificationData::Tpm2::Tests::SampleRecord;
     using Hardware::Modules::IdentificationData::Tpm2::Tests::SwTpm;
