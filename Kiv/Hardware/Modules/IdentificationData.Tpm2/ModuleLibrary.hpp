@@ -1,0 +1,19 @@
+#pragma once
+
+#include "Kiv/Hardware/Commons/Modules/HardwareModuleLibraryBase.hpp"
+
+namespace Kiv::Hardware::Modules::IdentificationData::Tpm2
+{
+
+// The module library object of libKiv.Hardware.Modules.IdentificationData.Tpm2:
+// the identification-data module, then the trusted-data module.
+class ModuleLibrary : public Commons::Modules::HardwareModuleLibraryBase
+{
+public:
+    explicit ModuleLibrary(Kiv::AppDomain& appDomain);
+};
+
+} // namespace Kiv::Hardware::Modules::IdentificationData::Tpm2
+
+extern "C" Kiv::Hardware::Commons::Modules::HardwareModuleLibraryBase* CreateHardwareModuleLibrary(
+    Kiv::AppDomain& appDomain);
