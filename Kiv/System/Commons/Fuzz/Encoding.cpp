@@ -112,8 +112,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         Require(decoded == *expected);
     }
+    // The text overloads decode exactly as the raw decoder does.
+    const String asText(text.data(), text.size());
+    Base64::Bytes viaText;
+    Require((Base64::Decode(asText, viaText) == EncodingResult::Success) == expected.has_value());
+    Require(!expected.has_value() || viaText == *expected);
+    String textOut;
+    Require((Base64::Decode(asText, textOut) == EncodingResult::Success) == expected.has_value());
+    Require(!expected.has_value() || std::string_view(textOut).size() == expected->size());
     Base64::Bytes url;
-    (void)Base64::DecodeUrl(String(text.data(), text.size()), url);
+    String urlText;
+    const bool urlDecoded = Base64::DecodeUrl(asText, url) == EncodingResult::Success;
+    Require((Base64::DecodeUrl(asText, urlText) == EncodingResult::Success) == urlDecoded);
+    Require(!urlDecoded || std::string_view(urlText).size() == url.size());
 
     // UTF-8 that converts completely comes back byte for byte.
     std::vector<char16_t> utf16(size + 1);
@@ -127,12 +138,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::uint32_t bytes = 0;
         Require(Utf16::ConvertToUtf8(utf16.data(), units, utf8.data(), static_cast<std::uint32_t>(size), bytes)
             == EncodingResult::Success);
-        Require(bytes == size && std::memcmp(utf8.data(), data, size) == 0);
+        // Empty input may come as a null pointer, which memcmp must not get.
+        Require(bytes == size && (size == 0 || std::memcmp(utf8.data(), data, size) == 0));
     }
 
     // The same bytes read as UTF-16 units.
     std::vector<char16_t> units16(size / 2);
-    std::memcpy(units16.data(), data, units16.size() * 2);
+    if (!units16.empty())
+    {
+        std::memcpy(units16.data(), data, units16.size() * 2);
+    }
     std::vector<char> utf8(size * 2 + 1);
     std::uint32_t written = 0;
     (void)Utf16::ConvertToUtf8(units16.data(), static_cast<std::uint32_t>(units16.size()), utf8.data(),

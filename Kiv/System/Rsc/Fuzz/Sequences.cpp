@@ -15,6 +15,7 @@
 // difference stops the fuzzer.
 #include "CommonRemoting/RemotingAbort.hpp"
 #include "CommonRemoting/RemotingContext.hpp"
+#include "CommonRemoting/Tests/FuzzWorkBound.hpp"
 #include "CommonRemoting/Tests/MemoryTransportStream.hpp"
 #include "Kiv/Exception.hpp"
 #include "Kiv/System/Rsc/Services/RscArrayInformation.hpp"
@@ -40,9 +41,9 @@ using namespace Kiv::System::Rsc::Services;
 
 namespace
 {
-// Elements visited per array or enumerator: an announced length is not a
-// promise of data, and zero-width elements would otherwise spin on nothing.
-constexpr std::uint32_t MaxElementsVisited = 4096;
+// Elements visited and decoded: each array and enumerator runs to its own
+// end, which must come within work proportional to the input.
+CommonRemoting::Tests::FuzzWorkBound work;
 // Capacity of the strings and object elements of the arrays read here.
 constexpr std::uint32_t StringCapacity = 64;
 // Nesting followed through arrays of objects (arrays of arrays are bounded by the reader).
@@ -142,8 +143,9 @@ void VisitPrimitiveElement(RscArrayReader& array)
 
 void VisitArray(RemotingReader& reader, RscArrayReader& array, int depth)
 {
-    for (std::uint32_t i = 0; i < array.GetLength() && i < MaxElementsVisited; ++i)
+    for (std::uint32_t i = 0; i < array.GetLength(); ++i)
     {
+        work.Step();
         if (array.GetDimensions() > 1)
         {
             RscArrayReader sub = array.ReadNextArray();
@@ -327,8 +329,9 @@ void VisitElement(RemotingReader& reader, RscVariant<N>& element, int depth)
     else if (element.GetType() == RscType::Struct && depth < MaxObjectDepth)
     {
         RscStructReader<N> fields(element);
-        for (std::uint32_t i = 0; i < fields.GetFieldCount() && i < MaxElementsVisited; ++i)
+        for (std::uint32_t i = 0; i < fields.GetFieldCount(); ++i)
         {
+            work.Step();
             RscVariant<N> field;
             fields.ReadNext(field);
             VisitElement(reader, field, depth + 1);
@@ -342,8 +345,9 @@ void ReadEnumerator(RemotingReader& reader, RscEnumeratorMode mode)
     RscReadEnumerator<T> enumerator(reader, mode);
     enumerator.BeginRead();
     T element{};
-    for (std::uint32_t i = 0; i < MaxElementsVisited && enumerator.ReadNext(element); ++i)
+    while (enumerator.ReadNext(element))
     {
+        work.Step();
         VisitElement(reader, element, 0);
     }
     enumerator.EndRead();
@@ -417,6 +421,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     const Connection connection{
         (data[0] & 1) != 0, ((data[0] >> 1) & 3) + 1, (data[0] & 8) != 0, static_cast<std::int32_t>(data[1]) + 1};
+    work.Reset(size);
     MemoryCall call(connection, std::vector<std::uint8_t>(data + 2, data + size));
     RemotingReader& reader = call.reader.GetRemotingReader();
     for (int operation = 0; operation < 32; ++operation)
