@@ -1,11 +1,12 @@
 // Fuzz target of the text decoders that configuration and service arguments
-// reach: durations, percent-decoding and the new-line filter, each with the
-// property it promises.
+// reach: durations, percent-decoding, the new-line filter and the check of
+// store names, each with the property it promises.
 #include "Kiv/BasicString.hpp"
 #include "Kiv/System/Commons/Chrono/Duration.hpp"
 #include "Kiv/System/Commons/Sanitization/Filters/CodingFilterMode.hpp"
 #include "Kiv/System/Commons/Sanitization/Filters/StringFilter.hpp"
 #include "Kiv/System/Commons/Sanitization/Filters/UrlCoder.hpp"
+#include "Kiv/System/Commons/Security/Internal/StoreNameSanitizer.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +21,7 @@ using Kiv::System::Commons::Sanitization::Filters::CodingFilterMode;
 using Kiv::System::Commons::Sanitization::Filters::StringFilter;
 using Kiv::System::Commons::Sanitization::Filters::StringFilterKind;
 using Kiv::System::Commons::Sanitization::Filters::UrlCoder;
+using Kiv::System::Commons::Security::Internal::StoreNameSanitizer;
 
 void Require(bool condition)
 {
@@ -59,5 +61,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     Require(filtered.Length() + breaks == text.Length());
     Require(!filtered.Contains("\n") && !filtered.Contains("\r"));
+
+    // A store name that passes is one path component that cannot climb out
+    // of its folder nor hide itself.
+    if (StoreNameSanitizer::CheckStoreName(text))
+    {
+        const std::string& name = text.GetStdString();
+        Require(!name.empty() && name.size() <= StoreNameSanitizer::MaxStoreNameLength && name[0] != '.');
+        Require(name.find_first_of("/\\\r\n") == std::string::npos);
+    }
     return 0;
 }
