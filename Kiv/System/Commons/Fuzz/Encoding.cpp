@@ -1,13 +1,9 @@
 // Fuzz target of the Base64 decoder and the UTF-8/UTF-16 conversions.
-#include "Kiv/AppDomain.hpp"
 #include "Kiv/BasicString.hpp"
-#include "Kiv/Singleton.hpp"
-#include "Kiv/System/Commons/Diagnostics/Logging/LogLevel.hpp"
-#include "Kiv/System/Commons/Diagnostics/Logging/LogManager.hpp"
 #include "Kiv/System/Commons/Encoding/Base64.hpp"
 #include "Kiv/System/Commons/Encoding/EncodingResult.hpp"
 #include "Kiv/System/Commons/Encoding/Utf16.hpp"
-#include "Kiv/System/Ve/Internal/ServiceFactory.hpp"
+#include "Kiv/System/Commons/Tests/FuzzProcessOnce.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -31,21 +27,6 @@ void Require(bool condition)
     {
         std::abort();
     }
-}
-
-// Base64 logs its failures through its class logger, which needs the
-// process's log manager; logging is off so the run stays quiet.
-void SetUpProcessOnce()
-{
-    static const bool done = []
-    {
-        Kiv::Singleton<Kiv::AppDomain>::CreateInstance();
-        Kiv::System::Ve::Internal::ServiceFactory::CreateServiceFactory();
-        Kiv::System::Commons::Diagnostics::Logging::LogManager::Create(
-            Kiv::System::Commons::Diagnostics::Logging::LogLevel::Off, nullptr, false, nullptr);
-        return true;
-    }();
-    (void)done;
 }
 
 // An independent decoder of RFC 4648 section 4 to compare with: letters of
@@ -98,7 +79,8 @@ std::optional<std::vector<unsigned char>> ReferenceDecode(const char* text, std:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    SetUpProcessOnce();
+    // Base64 logs its failures through its class logger.
+    Kiv::System::Commons::Tests::SetUpFuzzProcessOnce();
 
     // Exactly the given bytes, in a buffer of their own size, so that any read
     // beyond them is caught.

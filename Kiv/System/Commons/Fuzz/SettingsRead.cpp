@@ -50,6 +50,13 @@ void Load(Xml::IXmlSerializable& settings, const String& name, const String& tex
     document.LoadString(text);
 }
 
+template <class Settings>
+void LoadAs(const String& name, const String& text)
+{
+    Settings settings;
+    Load(settings, name, text);
+}
+
 void Require(bool condition)
 {
     if (!condition)
@@ -62,24 +69,9 @@ void LoadSettings(std::uint8_t selector, const String& text)
 {
     switch (selector % 5)
     {
-    case 0:
-    {
-        Xml::ConfigHeader header;
-        Load(header, "Header", text);
-        break;
-    }
-    case 1:
-    {
-        Configuration::ConfigSettings settings;
-        Load(settings, "ConfigSettings", text);
-        break;
-    }
-    case 2:
-    {
-        Configuration::ConfigurationSettings settings;
-        Load(settings, "ConfigurationSettings", text);
-        break;
-    }
+    case 0: LoadAs<Xml::ConfigHeader>("Header", text); break;
+    case 1: LoadAs<Configuration::ConfigSettings>("ConfigSettings", text); break;
+    case 2: LoadAs<Configuration::ConfigurationSettings>("ConfigurationSettings", text); break;
     case 3:
     {
         Configuration::ThreadConfigs configs;
@@ -92,12 +84,7 @@ void LoadSettings(std::uint8_t selector, const String& text)
         }
         break;
     }
-    default:
-    {
-        Ipc::SharedDataSettings settings;
-        Load(settings, "SharedDataSettings", text);
-        break;
-    }
+    default: LoadAs<Ipc::SharedDataSettings>("SharedDataSettings", text); break;
     }
 }
 
