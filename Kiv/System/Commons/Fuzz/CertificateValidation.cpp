@@ -4,7 +4,8 @@
 // list of trusted certificates, and a signature checked against a
 // certificate's public key.
 // The input is a flags byte (bit 0 revocation check, bit 1 revocation check
-// of the chain, bit 2 host name "localhost", bit 3 expired issuers accepted),
+// of the chain, bit 2 host name "localhost", bit 3 expired issuers accepted,
+// bit 4 the signature part is the identity's key file instead),
 // then parts of a 16-bit little-endian length and its bytes: the certificate
 // to validate, a signature, the signed data, then the store's files in turn
 // as trusted certificate, issuer certificate and revocation list of the
@@ -15,6 +16,7 @@
 #include "Kiv/System/Commons/Security/AsymmetricVerifier.hpp"
 #include "Kiv/System/Commons/Security/Certificate.hpp"
 #include "Kiv/System/Commons/Security/DeviceIdentityValidator.hpp"
+#include "Kiv/System/Commons/Security/IdentityStore.hpp"
 #include "Kiv/System/Commons/Security/TrustStore.hpp"
 #include "Kiv/System/Commons/Tests/FuzzProcessOnce.hpp"
 
@@ -26,6 +28,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -69,6 +72,7 @@ struct StoreFolder
         this->path = pattern;
         fs::create_directories(this->path / "trusted" / "crl");
         fs::create_directories(this->path / "issuers" / "crl");
+        fs::create_directories(this->path / "identities" / "device");
     }
     ~StoreFolder()
     {
@@ -131,6 +135,18 @@ void ValidateAgainstStore(std::uint8_t flags, const std::vector<Bytes>& parts)
     }
     DeviceIdentityValidator validator{String(trustedText)};
     (void)validator.GetStatus();
+    if ((flags & 16) != 0)
+    {
+        // The certificate (with whatever chain follows it) and the key of a
+        // device identity, as the identity store reads them from its folder.
+        folder.Write(fs::path("identities") / "device" / IdentityStore::CertificateFileName, parts[0]);
+        folder.Write(fs::path("identities") / "device" / IdentityStore::KeyFileName, parts[1]);
+        auto identity = std::make_shared<IdentityStore>(
+            String((folder.path / "identities").string()), "device", IdentityStore::KeyMustExist::No);
+        (void)identity->GetDerCertificateWithChain();
+        (void)identity->GetIssuerPemCertificates();
+        (void)validator.Validate(identity);
+    }
 }
 
 } // namespace
