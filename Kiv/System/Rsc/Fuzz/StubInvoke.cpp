@@ -3,8 +3,9 @@
 // adapter, the RSC server context, the generated stub that reads the
 // arguments (strings, numbers, streams), calls the implementation and writes
 // the answer. Any service that has a generated stub joins the table below.
-// The first byte picks the service (bits 0-1) and whether the call carries
-// a security token (bit 2); the second the method number; the rest is the
+// The first byte picks the service (bits 0-1: plain stubs, then stubs behind
+// their generated security stubs) and whether the call carries a security
+// token (bit 2; odd tokens are allowed every method, even ones none); the second the method number; the rest is the
 // request's body. Bad input must end in an aborted request or connection,
 // never in a crash, a hang or an unbounded allocation.
 #include "CommonRemoting/Channel.hpp"
@@ -18,9 +19,12 @@
 #include "Kiv/Exception.hpp"
 #include "Kiv/System/Commons/Tests/FuzzProcessOnce.hpp"
 #include "Kiv/System/Rsc/Internal/Remoting/RscServiceStubAdapter.hpp"
+#include "Kiv/System/Rsc/Services/IRscAuthorizator.hpp"
 #include "Kiv/System/Rsc/Tests/RemoteServiceManager/ProbeServiceImpl.hpp"
+#include "Kiv/System/Rsc/Tests/RemoteServiceManager/ProbeServiceSecurityStub.hpp"
 #include "Kiv/System/Rsc/Tests/RemoteServiceManager/ProbeServiceStub.hpp"
 #include "Kiv/System/Rsc/Tests/RscTestProcess/RscTestServiceImpl.hpp"
+#include "Kiv/System/Rsc/Tests/RscTestProcess/RscTestServiceSecurityStub.hpp"
 #include "Kiv/System/Rsc/Tests/RscTestProcess/RscTestServiceStub.hpp"
 
 #include <cstddef>
@@ -45,6 +49,18 @@ public:
     }
 };
 
+// Allows the calls of odd tokens, so that both answers of a check are served.
+class OddTokensAuthorizator : public Kiv::System::Rsc::Services::IRscAuthorizator
+{
+public:
+    bool IsServiceCallAllowed(const Kiv::System::Security::SecurityToken& token, const Kiv::String&) override
+    {
+        return (token & 1) != 0;
+    }
+};
+
+OddTokensAuthorizator authorizator;
+
 // A stub with a fresh implementation behind it, per service of the table.
 const std::vector<std::function<std::shared_ptr<IRscServiceStub>()>>& Services()
 {
@@ -56,6 +72,16 @@ const std::vector<std::function<std::shared_ptr<IRscServiceStub>()>>& Services()
         },
         [] {
             return std::make_shared<RemoteServiceManager::ProbeServiceStub>(std::make_unique<BoundedProbeService>());
+        },
+        [] {
+            using Secured = RscTestProcess::RscTestServiceSecurityStub<RscTestProcess::RscTestServiceImpl>;
+            return std::make_shared<RscTestProcess::RscTestServiceStub>(
+                std::make_unique<Secured>("Kiv", "IRscTestService", &authorizator));
+        },
+        [] {
+            using Secured = RemoteServiceManager::ProbeServiceSecurityStub<BoundedProbeService>;
+            return std::make_shared<RemoteServiceManager::ProbeServiceStub>(
+                std::make_unique<Secured>("Kiv", "IProbeService", &authorizator));
         },
     };
     return services;
@@ -92,10 +118,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     context.header.versionAndFlags = static_cast<std::uint16_t>(4 | CommonRemoting::RemotingHeader::DataTaggingFlag);
     if ((mode & 4) != 0)
     {
-        context.MakeSecure(42);
+        context.MakeSecure(mode >> 3);
     }
     const auto& services = Services();
-    Kiv::System::Rsc::Internal::Remoting::RscServiceStubAdapter adapter(services[(mode & 3) % services.size()]());
+    Kiv::System::Rsc::Internal::Remoting::RscServiceStubAdapter adapter(services[mode & 3]());
     try
     {
         (void)context.Run([&] { adapter.Invoke(data[1], context); });
