@@ -51,8 +51,10 @@ bool StaysInside(const fs::path& work, const fs::path& destination)
         {
             continue;
         }
-        const std::string relative = fs::relative(path, destination).string();
-        if (relative.empty() || relative.rfind("..", 0) == 0)
+        // Outside is where the first step climbs: a name that merely begins
+        // with two dots ("..x") is a file of the destination.
+        const fs::path relative = fs::relative(path, destination);
+        if (relative.empty() || *relative.begin() == "..")
         {
             std::fprintf(stderr, "extracted outside the destination: %s\n", path.c_str());
             return false;

@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using Kiv::System::Nm::Internal::Settings::NotificationManagerSettings;
     Kiv::System::Commons::Tests::SetUpFuzzProcessOnce();
     NotificationManagerSettings settings;
-    Kiv::System::Commons::Xml::XmlConfigDocument document(NotificationManagerSettings::GetDocumentElementName(), settings);
+    Kiv::System::Commons::Xml::XmlConfigDocument document(
+        NotificationManagerSettings::GetDocumentElementName(), settings);
     try
     {
         document.LoadString(Kiv::String(std::string_view(reinterpret_cast<const char*>(data), size)));

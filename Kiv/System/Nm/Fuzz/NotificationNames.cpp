@@ -23,6 +23,8 @@ namespace
 
 // Small, so that the bound itself is reached.
 constexpr std::size_t MaximumNames = 32;
+// A name arrives as a string argument of at most 511 bytes.
+constexpr std::size_t MaximumNameLength = 511;
 
 void Require(bool condition)
 {
@@ -74,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         try
         {
-            RunOperation(names, static_cast<std::uint8_t>(line[0]), Kiv::String(line.substr(1)));
+            RunOperation(names, static_cast<std::uint8_t>(line[0]), Kiv::String(line.substr(1, MaximumNameLength)));
         }
         catch (const Kiv::Exception&)
         {
