@@ -25,6 +25,9 @@ namespace
 constexpr std::size_t MaximumNames = 32;
 // A name arrives as a string argument of at most 511 bytes.
 constexpr std::size_t MaximumNameLength = 511;
+// Operations per input: each refused one raises an exception, which is slow
+// to build, and many of them would only slow the run.
+constexpr int MaximumOperations = 256;
 
 void Require(bool condition)
 {
@@ -65,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Kiv::System::Commons::Tests::SetUpFuzzProcessOnce();
     NotificationNameRepository names(MaximumNames);
     std::string_view input(reinterpret_cast<const char*>(data), size);
-    while (!input.empty())
+    for (int operation = 0; operation < MaximumOperations && !input.empty(); ++operation)
     {
         const std::size_t end = input.find('\n');
         const std::string_view line = input.substr(0, end);
