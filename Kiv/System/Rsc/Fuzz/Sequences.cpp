@@ -2,7 +2,8 @@
 // RscArrayReader (arrays of arrays, arrays of objects holding arrays, strings,
 // structs), binary streams through RscStream with read sizes of every length
 // and a transport that hands the bytes over in small pieces, and enumerators
-// of every element form in both modes; besides, every raw value form
+// of every element form in both modes, stream parameters through their
+// adapter; besides, every raw value form
 // (RscValue, any type byte) and every tagged elementary type.
 // The first byte picks the connection: bit 0 data tagging, bits 1-2 the
 // protocol version (1 to 4), bit 3 a client call. The second byte is the most
@@ -18,12 +19,14 @@
 #include "CommonRemoting/Tests/FuzzWorkBound.hpp"
 #include "CommonRemoting/Tests/MemoryTransportStream.hpp"
 #include "Kiv/Exception.hpp"
+#include "Kiv/System/Commons/Io/MemoryStream.hpp"
 #include "Kiv/System/Rsc/Services/RscArrayInformation.hpp"
 #include "Kiv/System/Rsc/Services/RscArrayReader.hpp"
 #include "Kiv/System/Rsc/Services/RscCodec.hpp"
 #include "Kiv/System/Rsc/Services/RscReadEnumerator.hpp"
 #include "Kiv/System/Rsc/Services/RscReader.hpp"
 #include "Kiv/System/Rsc/Services/RscStream.hpp"
+#include "Kiv/System/Rsc/Services/RscStreamAdapter.hpp"
 #include "Kiv/System/Rsc/Services/RscStructReader.hpp"
 #include "Kiv/System/Rsc/Services/RscValue.hpp"
 #include "Kiv/System/Rsc/Services/RscWriter.hpp"
@@ -311,6 +314,24 @@ void SkipStream(RemotingReader& reader)
     stream.Skip();
 }
 
+// A received stream parameter handed to an implementation through its
+// adapter: copied into a Commons stream, copied out by the implementation,
+// or skipped unread.
+void AdaptStream(RemotingReader& reader)
+{
+    RscStreamAdapter adapter{RscStream(reader)};
+    Kiv::System::Commons::Io::MemoryStream target;
+    switch (Parameter(reader) % 3)
+    {
+    case 0:
+        adapter.SetStream(&target);
+        adapter.Deserialize();
+        break;
+    case 1: adapter.WriteTo(target); break;
+    default: adapter.Skip(); break;
+    }
+}
+
 template <class T>
 void VisitElement(RemotingReader&, T&, int)
 {
@@ -389,8 +410,9 @@ void ReadElementary(RscReader& reader)
 void RunOperation(RemotingReader& reader, const Connection& connection, std::uint8_t selector)
 {
     using Mode = RscEnumeratorMode;
-    switch (selector % 18)
+    switch (selector % 19)
     {
+    case 18: AdaptStream(reader); break;
     case 0: ReadArray(reader); break;
     case 1: RoundTripStream(reader, connection); break;
     case 2: PassStreamOn(reader, connection); break;
