@@ -12,7 +12,8 @@
 #   One Google Benchmark executable "<deliverable>.Benchmarks" (Release only).
 # kiv_add_fuzz_targets(<deliverable> [LIBS ...])
 #   Every Fuzz/<Name>.cpp is a libFuzzer target when KIV_FUZZ is on, and always
-#   a CTest test "<Name>.Seeds" that runs the seed corpus Fuzz/corpus/<Name>.
+#   a CTest test "<deliverable>.Fuzz.<Name>.Seeds" that runs the seed corpus
+#   Fuzz/corpus/<Name>.
 
 set(KIV_WARNINGS -Wall -Wextra)
 
@@ -116,7 +117,8 @@ function(kiv_add_fuzz_targets deliverable)
     kiv_target_defaults(${seeds})
     target_link_libraries(${seeds} PRIVATE ${deliverable} ${ARG_LIBS})
     add_test(NAME ${seeds} COMMAND ${seeds} ${dir}/corpus/${name})
-    set_tests_properties(${seeds} PROPERTIES LABELS unit TIMEOUT 300)
+    set_tests_properties(${seeds} PROPERTIES LABELS unit TIMEOUT 300
+      ENVIRONMENT "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=${PROJECT_SOURCE_DIR}/cmake/ubsan.supp")
     if(KIV_FUZZ)
       set(fz ${deliverable}.Fuzz.${name})
       add_executable(${fz} ${f})
@@ -125,6 +127,9 @@ function(kiv_add_fuzz_targets deliverable)
       target_link_options(${fz} PRIVATE -fsanitize=fuzzer)
       target_link_libraries(${fz} PRIVATE ${deliverable} ${ARG_LIBS})
       add_dependencies(kiv-fuzz ${fz})
+      # scripts/fuzz finds each target's seeds by its full name: two deliverables
+      # may have targets of the same short name.
+      file(WRITE ${CMAKE_BINARY_DIR}/fuzz-seeds/${fz} "${dir}/corpus/${name}")
     endif()
   endforeach()
 endfunction()

@@ -1,13 +1,9 @@
 // Fuzz target of the Base64 decoder and the UTF-8/UTF-16 conversions.
-#include "Kiv/AppDomain.hpp"
 #include "Kiv/BasicString.hpp"
-#include "Kiv/Singleton.hpp"
-#include "Kiv/System/Commons/Diagnostics/Logging/LogLevel.hpp"
-#include "Kiv/System/Commons/Diagnostics/Logging/LogManager.hpp"
 #include "Kiv/System/Commons/Encoding/Base64.hpp"
 #include "Kiv/System/Commons/Encoding/EncodingResult.hpp"
 #include "Kiv/System/Commons/Encoding/Utf16.hpp"
-#include "Kiv/System/Ve/Internal/ServiceFactory.hpp"
+#include "Kiv/System/Commons/Tests/FuzzProcessOnce.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -31,21 +27,6 @@ void Require(bool condition)
     {
         std::abort();
     }
-}
-
-// Base64 logs its failures through its class logger, which needs the
-// process's log manager; logging is off so the run stays quiet.
-void SetUpProcessOnce()
-{
-    static const bool done = []
-    {
-        Kiv::Singleton<Kiv::AppDomain>::CreateInstance();
-        Kiv::System::Ve::Internal::ServiceFactory::CreateServiceFactory();
-        Kiv::System::Commons::Diagnostics::Logging::LogManager::Create(
-            Kiv::System::Commons::Diagnostics::Logging::LogLevel::Off, nullptr, false, nullptr);
-        return true;
-    }();
-    (void)done;
 }
 
 // An independent decoder of RFC 4648 section 4 to compare with: letters of
@@ -98,7 +79,8 @@ std::optional<std::vector<unsigned char>> ReferenceDecode(const char* text, std:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    SetUpProcessOnce();
+    // Base64 logs its failures through its class logger.
+    Kiv::System::Commons::Tests::SetUpFuzzProcessOnce();
 
     // Exactly the given bytes, in a buffer of their own size, so that any read
     // beyond them is caught.
@@ -112,8 +94,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         Require(decoded == *expected);
     }
+    // The text overloads decode exactly as the raw decoder does.
+    const String asText(text.data(), text.size());
+    Base64::Bytes viaText;
+    Require((Base64::Decode(asText, viaText) == EncodingResult::Success) == expected.has_value());
+    Require(!expected.has_value() || viaText == *expected);
+    String textOut;
+    Require((Base64::Decode(asText, textOut) == EncodingResult::Success) == expected.has_value());
+    Require(!expected.has_value() || std::string_view(textOut).size() == expected->size());
     Base64::Bytes url;
-    (void)Base64::DecodeUrl(String(text.data(), text.size()), url);
+    String urlText;
+    const bool urlDecoded = Base64::DecodeUrl(asText, url) == EncodingResult::Success;
+    Require((Base64::DecodeUrl(asText, urlText) == EncodingResult::Success) == urlDecoded);
+    Require(!urlDecoded || std::string_view(urlText).size() == url.size());
 
     // UTF-8 that converts completely comes back byte for byte.
     std::vector<char16_t> utf16(size + 1);
@@ -127,12 +120,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::uint32_t bytes = 0;
         Require(Utf16::ConvertToUtf8(utf16.data(), units, utf8.data(), static_cast<std::uint32_t>(size), bytes)
             == EncodingResult::Success);
-        Require(bytes == size && std::memcmp(utf8.data(), data, size) == 0);
+        // Empty input may come as a null pointer, which memcmp must not get.
+        Require(bytes == size && (size == 0 || std::memcmp(utf8.data(), data, size) == 0));
     }
 
     // The same bytes read as UTF-16 units.
     std::vector<char16_t> units16(size / 2);
-    std::memcpy(units16.data(), data, units16.size() * 2);
+    if (!units16.empty())
+    {
+        std::memcpy(units16.data(), data, units16.size() * 2);
+    }
     std::vector<char> utf8(size * 2 + 1);
     std::uint32_t written = 0;
     (void)Utf16::ConvertToUtf8(units16.data(), static_cast<std::uint32_t>(units16.size()), utf8.data(),

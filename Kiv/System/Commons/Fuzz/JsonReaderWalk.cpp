@@ -2,10 +2,16 @@
 // parses with every read form: typed member reads and simple arrays of every
 // element type, character buffers, value handles with all their reads, the
 // value enumerator, entering objects, arrays of objects and their items.
+// The same bytes are then loaded as a JSON document, whose content walks the
+// reader the same way and resolves its strings as placeholders and paths.
 #include "Kiv/BasicString.hpp"
 #include "Kiv/Exception.hpp"
+#include "Kiv/System/Commons/Json/IJsonSerializable.hpp"
+#include "Kiv/System/Commons/Json/JsonDocument.hpp"
 #include "Kiv/System/Commons/Json/JsonReader.hpp"
+#include "Kiv/System/Commons/Json/JsonSerializationContext.hpp"
 #include "Kiv/System/Commons/Json/JsonValue.hpp"
+#include "Kiv/System/Commons/Tests/FuzzProcessOnce.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -16,7 +22,11 @@ namespace
 {
 
 using Kiv::String;
+using Kiv::System::Commons::Json::IJsonSerializable;
+using Kiv::System::Commons::Json::JsonDocument;
 using Kiv::System::Commons::Json::JsonReader;
+using Kiv::System::Commons::Json::JsonSerializationContext;
+using Kiv::System::Commons::Json::JsonWriter;
 using Kiv::System::Commons::Json::JsonValue;
 
 constexpr int maxWalkDepth = 32;
@@ -178,10 +188,50 @@ void Walk(const String& text)
     }
 }
 
+// The content of a JSON document: walks what it is given, and resolves the
+// strings of the members it knows as a configuration would.
+class Content : public IJsonSerializable
+{
+public:
+    void ReadJson(JsonReader& reader, JsonSerializationContext& context) override
+    {
+        for (const char* name : {"path", "file", "name"})
+        {
+            String text;
+            if (reader.TryReadValue(name, text))
+            {
+                (void)context.ResolvePlaceholder(text.CStr());
+                (void)context.ResolvePath(text.CStr());
+                (void)context.ResolveRelativePath(text);
+            }
+        }
+        WalkNode(reader, 0);
+    }
+
+    void WriteJson(JsonWriter&, JsonSerializationContext&) override {}
+};
+
+void LoadDocument(const String& text)
+{
+    Content content;
+    JsonDocument document(content);
+    try
+    {
+        document.LoadFromText(text);
+    }
+    catch (const Kiv::Exception&)
+    {
+        // Not JSON, or content the document refuses: the system's own error.
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    Walk(String(reinterpret_cast<const char*>(data), size));
+    Kiv::System::Commons::Tests::SetUpFuzzProcessOnce();
+    const String text(reinterpret_cast<const char*>(data), size);
+    Walk(text);
+    LoadDocument(text);
     return 0;
 }

@@ -2,22 +2,36 @@
 // invariants the rules promise.
 #include "Kiv/BasicString.hpp"
 #include "Kiv/System/Commons/Net/IpAddress.hpp"
+#include "Kiv/System/Commons/ArgumentException.hpp"
 #include "Kiv/System/Commons/Validation/Rules/Base64Rule.hpp"
+#include "Kiv/System/Commons/Validation/Rules/LegalElementRule.hpp"
+#include "Kiv/System/Commons/Validation/Rules/LegalElementsRule.hpp"
+#include "Kiv/System/Commons/Validation/Rules/MaxRule.hpp"
+#include "Kiv/System/Commons/Validation/Rules/MinRule.hpp"
+#include "Kiv/System/Commons/Validation/Rules/RegexRule.hpp"
 #include "Kiv/System/Commons/Validation/Rules/NetworkValueRule.hpp"
 #include "Kiv/System/Commons/Validation/TestFailureMessages.hpp"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string_view>
+#include <vector>
 
 namespace
 {
 
 using Kiv::String;
+using Kiv::System::Commons::ArgumentException;
 using Kiv::System::Commons::Net::IpAddress;
 using Kiv::System::Commons::Validation::TestFailureMessages;
 using Kiv::System::Commons::Validation::Rules::Base64Rule;
 using Kiv::System::Commons::Validation::Rules::Base64Type;
+using Kiv::System::Commons::Validation::Rules::LegalElementRule;
+using Kiv::System::Commons::Validation::Rules::LegalElementsRule;
+using Kiv::System::Commons::Validation::Rules::MaxRule;
+using Kiv::System::Commons::Validation::Rules::MinRule;
+using Kiv::System::Commons::Validation::Rules::RegexRule;
 using Kiv::System::Commons::Validation::Rules::NetworkValueRule;
 using Kiv::System::Commons::Validation::Rules::NetworkValueType;
 
@@ -38,6 +52,31 @@ void TestRule(const Rule& rule, const String& value)
     const bool passes = rule.Test(value, messages);
     Require(passes ? messages.IsEmpty() : messages.GetCount() == 1);
     (void)rule.ToString();
+}
+
+// The rules a user configures with a text of their own (a pattern, a list,
+// a bound): the configured text is what comes before the first line feed,
+// the value what follows it.
+void TestConfiguredRules(std::uint8_t selector, std::string_view input)
+{
+    const std::size_t cut = input.find('\n');
+    const String configured(input.substr(0, cut));
+    const String value(cut == std::string_view::npos ? std::string_view() : input.substr(cut + 1));
+    try
+    {
+        // A user's pattern against outside text must end, matching or not.
+        TestRule(RegexRule<String>("Value", configured), value);
+    }
+    catch (const ArgumentException&)
+    {
+        // A pattern that does not compile is refused when the rule is built.
+    }
+    const bool allow = (selector & 0x20) != 0;
+    TestRule(LegalElementRule<String>("Value", {configured}, allow, "Value"), value);
+    const std::string_view characters = configured;
+    TestRule(LegalElementsRule<String>("Value", std::vector<char>(characters.begin(), characters.end()), allow), value);
+    TestRule(MinRule<String>("Value", configured), value);
+    TestRule(MaxRule<String>("Value", configured), value);
 }
 
 } // namespace
@@ -66,6 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)NetworkValueRule::ValidateIPv4Subnet(text);
     (void)NetworkValueRule::CheckIfIpAddress(text);
     Require(!NetworkValueRule::ValidatePort(text) || NetworkValueRule::ValidatePortRange(text));
+
+    TestConfiguredRules(selector, std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
 
     IpAddress parsed;
     if (IpAddress::TryParse(text, parsed))

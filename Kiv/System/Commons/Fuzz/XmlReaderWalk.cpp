@@ -1,8 +1,10 @@
-// Feeds arbitrary bytes to the XML reader as a document and walks it twice:
-// node by node with every query, and through the element protocol with
-// conditions and typed attributes, as configuration classes do.
+// Feeds arbitrary bytes to the XML reader as a document and walks it three
+// times: node by node with every query, through the element protocol with
+// conditions and typed attributes, as configuration classes do, and by
+// navigation to named elements with typed element contents.
 #include "Kiv/BasicString.hpp"
 #include "Kiv/Exception.hpp"
+#include "Kiv/System/Commons/Chrono/Duration.hpp"
 #include "Kiv/System/Commons/Xml/XmlReader.hpp"
 
 #include <cstddef>
@@ -40,6 +42,7 @@ void ReadAttributes(const XmlReader& reader)
     TryAttribute<int>(reader, "f");
     TryAttribute<double>(reader, "g");
     TryAttribute<std::uint64_t>(reader, "priority");
+    TryAttribute<Kiv::System::Commons::Chrono::Duration>(reader, "timeout");
 }
 
 void WalkNodes(const String& text)
@@ -99,6 +102,51 @@ void WalkElements(const String& text)
     }
 }
 
+template <class T>
+void TryContent(const XmlReader& reader)
+{
+    try
+    {
+        (void)reader.ReadElementContent<T>();
+    }
+    catch (const Kiv::Exception&)
+    {
+    }
+}
+
+// Navigation as readers of larger documents use it: to the following, a
+// descendant or the next sibling of a name, skipping what lies between.
+void WalkNavigation(const String& text)
+{
+    try
+    {
+        XmlReader reader = XmlReader::CreateForString(text);
+        (void)reader.MoveToContent();
+        for (int step = 0; step < maxSteps; ++step)
+        {
+            bool moved = false;
+            switch (step % 4)
+            {
+            case 0: moved = reader.ReadToFollowing("Item"); break;
+            case 1: moved = reader.ReadToDescendant("a"); break;
+            case 2: moved = reader.ReadToNextSibling("Item"); break;
+            default: moved = reader.SkipElement(); break;
+            }
+            if (!moved && step % 4 == 0)
+            {
+                break;
+            }
+            (void)reader.MoveToElement();
+            TryContent<int>(reader);
+            TryContent<bool>(reader);
+            TryContent<String>(reader);
+        }
+    }
+    catch (const Kiv::Exception&)
+    {
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -106,5 +154,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const String text(reinterpret_cast<const char*>(data), size);
     WalkNodes(text);
     WalkElements(text);
+    WalkNavigation(text);
     return 0;
 }

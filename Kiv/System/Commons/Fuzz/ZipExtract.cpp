@@ -1,5 +1,6 @@
-// Extracts arbitrary bytes as a ZIP archive into a temporary folder and
-// aborts when anything lands outside the destination.
+// Reads arbitrary bytes as a ZIP archive: lists its entries, looks each up by
+// name, then extracts it into a temporary folder and aborts when anything
+// lands outside the destination.
 #include "Kiv/AppDomain.hpp"
 #include "Kiv/Exception.hpp"
 #include "Kiv/Singleton.hpp"
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -49,8 +51,10 @@ bool StaysInside(const fs::path& work, const fs::path& destination)
         {
             continue;
         }
-        const std::string relative = fs::relative(path, destination).string();
-        if (relative.empty() || relative.rfind("..", 0) == 0)
+        // Outside is where the first step climbs: a name that merely begins
+        // with two dots ("..x") is a file of the destination.
+        const fs::path relative = fs::relative(path, destination);
+        if (relative.empty() || *relative.begin() == "..")
         {
             std::fprintf(stderr, "extracted outside the destination: %s\n", path.c_str());
             return false;
@@ -79,13 +83,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try
     {
         ZipArchive zip{String(archive.string())};
+        std::vector<String> names;
         const auto enumerator = zip.GetEntryEnumerator();
         for (int i = 0; i < 1000 && enumerator->MoveNext(); ++i)
         {
             const ZipArchiveEntry& entry = enumerator->GetCurrent();
-            (void)entry.GetName();
+            names.push_back(entry.GetName());
             (void)entry.IsDirectory();
             (void)entry.GetCrc32();
+        }
+        (void)zip.GetEntryCount();
+        (void)zip.GetUncompressedSize();
+        // Looked up by the names the archive gives (two entries may share
+        // one), in both cases, and by a name it does not have.
+        for (const String& name : names)
+        {
+            const ZipArchiveEntry entry = zip.GetEntry(name);
+            (void)entry.GetUncompressedLength();
+            ZipArchiveEntry folded;
+            (void)zip.TryGetEntry(name, folded, CaseSensitivity::CaseInsensitive);
+        }
+        ZipArchiveEntry missing;
+        if (zip.TryGetEntry("kiv-fuzz-no-such-entry", missing) && names.empty())
+        {
+            std::abort();
         }
     }
     catch (const Kiv::Exception&)

@@ -8,10 +8,20 @@
 #include <rapidjson/reader.h>
 
 #include <algorithm>
+#include <charconv>
+#include <clocale>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <utility>
+
+#include <locale.h>
 
 namespace Kiv::System::Commons::Json
 {
@@ -38,9 +48,48 @@ public:
     bool Int64(std::int64_t value) { return this->document.Int64(value); }
     bool Uint64(std::uint64_t value) { return this->document.Uint64(value); }
     bool Double(double value) { return this->document.Double(value); }
-    bool RawNumber(const Ch* text, rapidjson::SizeType length, bool copy)
+    // Every number comes as its text, whose grammar the parser has checked.
+    // The parser's own conversion to the nearest double normalises the
+    // significand without checking it for zero, so "0e300" came out as an
+    // arbitrary number; the C library's conversion is exact. Integers keep
+    // the parser's smallest fitting type; beyond 64 bits they are doubles.
+    bool RawNumber(const Ch* text, rapidjson::SizeType length, bool)
     {
-        return this->document.RawNumber(text, length, copy);
+        const std::string_view number(text, length);
+        const char* const end = text + length;
+        if (number.find_first_of(".eE") == std::string_view::npos)
+        {
+            if (number.front() == '-')
+            {
+                std::int64_t value = 0;
+                if (std::from_chars(text, end, value).ec == std::errc())
+                {
+                    return value >= std::numeric_limits<std::int32_t>::min()
+                        ? this->document.Int(static_cast<int>(value))
+                        : this->document.Int64(value);
+                }
+            }
+            else
+            {
+                std::uint64_t value = 0;
+                if (std::from_chars(text, end, value).ec == std::errc())
+                {
+                    return value <= std::numeric_limits<std::uint32_t>::max()
+                        ? this->document.Uint(static_cast<unsigned>(value))
+                        : this->document.Uint64(value);
+                }
+            }
+        }
+        // strtod needs the terminating NUL; the C locale keeps "." the decimal point.
+        static const locale_t cLocale = ::newlocale(LC_NUMERIC_MASK, "C", nullptr);
+        const std::string terminated(number);
+        const double value = ::strtod_l(terminated.c_str(), nullptr, cLocale);
+        if (std::isinf(value))
+        {
+            this->numberTooBig = true;
+            return false;
+        }
+        return this->document.Double(value);
     }
     bool String(const Ch* text, rapidjson::SizeType length, bool copy)
     {
@@ -65,6 +114,7 @@ public:
 
     bool IsTooDeep() const noexcept { return this->tooDeep; }
     bool IsInvalidEncoding() const noexcept { return this->invalidEncoding; }
+    bool IsNumberTooBig() const noexcept { return this->numberTooBig; }
 
 private:
     // The parser has checked the UTF-8 of the input, but lets an escaped low
@@ -98,12 +148,14 @@ private:
     unsigned depth = 0;
     bool tooDeep = false;
     bool invalidEncoding = false;
+    bool numberTooBig = false;
 };
 
-// Strict JSON in strict UTF-8, numbers to the nearest double, on the parser's
-// own stack on the heap (no input can exhaust the thread's stack).
+// Strict JSON in strict UTF-8, numbers to the nearest double (converted by
+// the handler from their text), on the parser's own stack on the heap (no
+// input can exhaust the thread's stack).
 constexpr unsigned parseFlags =
-    rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag | rapidjson::kParseValidateEncodingFlag;
+    rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseValidateEncodingFlag;
 
 // Reads text[0, length) and gives NUL past its end without reading there:
 // the parser's UTF-8 check takes the continuation bytes of a sequence without
@@ -198,6 +250,7 @@ bool JsonReader::Impl::TryParse(const char* text, std::size_t length, const Stri
     rapidjson::ParseResult result;
     bool tooDeep = false;
     bool invalidEncoding = false;
+    bool numberTooBig = false;
     auto generator = [&](rapidjson::Document& document)
     {
         DepthBoundHandler handler(document);
@@ -205,6 +258,7 @@ bool JsonReader::Impl::TryParse(const char* text, std::size_t length, const Stri
         result = reader.Parse<parseFlags>(stream, handler);
         tooDeep = handler.IsTooDeep();
         invalidEncoding = handler.IsInvalidEncoding();
+        numberTooBig = handler.IsNumberTooBig();
         return !result.IsError();
     };
     parsed->document.Populate(generator);
@@ -217,6 +271,7 @@ bool JsonReader::Impl::TryParse(const char* text, std::size_t length, const Stri
     {
         const char* const description = tooDeep ? tooDeepDescription
             : invalidEncoding                    ? rapidjson::GetParseError_En(rapidjson::kParseErrorStringInvalidEncoding)
+            : numberTooBig                       ? rapidjson::GetParseError_En(rapidjson::kParseErrorNumberTooBig)
                                                  : rapidjson::GetParseError_En(result.Code());
         this->error.SetErrorText(String::Format(parseErrorMessage, description, result.Offset()));
         return false;

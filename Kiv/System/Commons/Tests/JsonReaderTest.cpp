@@ -291,6 +291,20 @@ TEST(JsonReaderTest, NumbersAreParsedToTheNearestDouble)
         {"1.7976931348623157e308", std::numeric_limits<double>::max()}, {"0.1", 0.1}});
 }
 
+// Regression: a zero with a large exponent ("0e300", found by fuzzing) read as
+// an arbitrary number, and a number beyond the largest double as infinity.
+TEST(JsonReaderTest, ZeroWithLargeExponentIsZeroAndOverflowIsRefused)
+{
+    ExpectRange<double>({{"0e300", 0.0}, {"0.000e308", 0.0}, {"-0e300", 0.0}, {"0E23", 0.0}, {"1e-400", 0.0},
+        {"18446744073709551616", 18446744073709551616.0}, {"-9223372036854775809", -9223372036854775809.0}});
+    ExpectRange<long long>({{"-2147483649", -2147483649ll}, {"4294967296", 4294967296ll}, {"-0", 0ll}});
+    for (const char* text : {"[2e308]", "[-1.8e308]", "[17976931348623159e292]"})
+    {
+        JsonReader reader;
+        EXPECT_FALSE(JsonReader::TryCreateFromText(text, reader)) << text;
+    }
+}
+
 // Regression: invalid UTF-8 in strings and names, and escapes of lone
 // surrogates, were accepted into the document.
 TEST(JsonReaderTest, TextMustBeStrictUtf8)

@@ -1,6 +1,7 @@
 // Reads arbitrary bytes as a notification (or a registration record) arriving
 // in a remote call, then reads its payload as the subscribers do: as generic
-// fields rendered to text and as a long string spread over fields.
+// fields rendered to text, as a long string spread over fields and as a
+// StringPayload.
 // The first byte picks the connection and the record: bit 0 data tagging,
 // bits 1-2 the protocol version (1 to 4), bit 3 a registration record.
 // Bad input must end in an abort of the connection or an exception of the
@@ -12,6 +13,7 @@
 #include "Kiv/System/Nm/LongStringPayloadField.hpp"
 #include "Kiv/System/Nm/Notification.hpp"
 #include "Kiv/System/Nm/NotificationRegistrationInfo.hpp"
+#include "Kiv/System/Nm/StringPayload.hpp"
 #include "Kiv/System/Rsc/Services/RscReader.hpp"
 
 #include <cstddef>
@@ -33,6 +35,10 @@ void ReadPayload(const Notification& notification)
     text.AddStringFields(text.GetFieldCount());
     (void)text.GetString();
     (void)text.IsEmpty();
+
+    // A subscriber that expects a text reads it through StringPayload.
+    StringPayload received(notification);
+    (void)received.GetString();
 }
 
 } // namespace

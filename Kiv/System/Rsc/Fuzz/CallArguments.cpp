@@ -7,6 +7,7 @@
 // system's family, never in a crash, a hang or an unbounded allocation.
 #include "CommonRemoting/RemotingAbort.hpp"
 #include "CommonRemoting/RemotingContext.hpp"
+#include "CommonRemoting/Tests/FuzzWorkBound.hpp"
 #include "CommonRemoting/Tests/FuzzRemotingInput.hpp"
 #include "Kiv/Exception.hpp"
 #include "Kiv/System/Commons/Io/MemoryStream.hpp"
@@ -26,9 +27,9 @@ using namespace Kiv::System::Rsc::Services;
 
 namespace
 {
-// Elements visited per array: an announced length is not a promise of data,
-// and zero-width elements would otherwise spin on nothing.
-constexpr std::uint32_t MaxElementsVisited = 4096;
+// Elements visited and decoded: each array and enumerator runs to its own
+// end, which must come within work proportional to the input.
+CommonRemoting::Tests::FuzzWorkBound work;
 
 // The client-call marker: the RSC layer only asks whether there is one.
 RscClientContext* ClientCall()
@@ -39,8 +40,9 @@ RscClientContext* ClientCall()
 
 void VisitArray(RscArrayReader& array, int depth)
 {
-    for (std::uint32_t i = 0; i < array.GetLength() && i < MaxElementsVisited; ++i)
+    for (std::uint32_t i = 0; i < array.GetLength(); ++i)
     {
+        work.Step();
         if (array.GetDimensions() > 1 && depth < 8)
         {
             RscArrayReader sub = array.ReadNextArray();
@@ -73,8 +75,9 @@ void ReadVariant(RscReader& reader)
     {
         RscStructReader<512> fields(value);
         RscVariant<512> field;
-        for (std::uint32_t i = 0; i < fields.GetFieldCount() && i < MaxElementsVisited; ++i)
+        for (std::uint32_t i = 0; i < fields.GetFieldCount(); ++i)
         {
+            work.Step();
             fields.ReadNext(field);
         }
     }
@@ -90,10 +93,20 @@ void ReadEnumerator(RscReader& reader, RscEnumeratorMode mode)
     RscReadEnumerator<T> enumerator(reader.GetRemotingReader(), mode);
     enumerator.BeginRead();
     T element{};
-    for (std::uint32_t i = 0; i < MaxElementsVisited && enumerator.ReadNext(element); ++i)
+    while (enumerator.ReadNext(element))
     {
+        work.Step();
     }
     enumerator.EndRead();
+}
+
+// A vector of the announced length is decoded whole; what it holds must
+// have come from the input.
+template <class T>
+void ReadVector(RscReader& reader)
+{
+    const std::vector<T> value = reader.Read<std::vector<T>>();
+    work.Step(value.size());
 }
 
 void ReadArgument(RscReader& reader, std::uint8_t selector)
@@ -108,11 +121,11 @@ void ReadArgument(RscReader& reader, std::uint8_t selector)
     case 5: reader.Read<RscString<16>>(); break;
     case 6: reader.Read<RscString<512>>(); break;
     case 7: ReadVariant(reader); break;
-    case 8: reader.Read<std::vector<std::int16_t>>(); break;
-    case 9: reader.Read<std::vector<RscString<32>>>(); break;
-    case 10: reader.Read<std::vector<RscVariant<64>>>(); break;
+    case 8: ReadVector<std::int16_t>(reader); break;
+    case 9: ReadVector<RscString<32>>(reader); break;
+    case 10: ReadVector<RscVariant<64>>(reader); break;
     case 11: reader.Read<Tests::TestPoint>(); break;
-    case 12: reader.Read<std::vector<Tests::TestPoint>>(); break;
+    case 12: ReadVector<Tests::TestPoint>(reader); break;
     case 13:
     {
         Kiv::System::Commons::Io::MemoryStream target;
@@ -136,6 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         return 0;
     }
+    work.Reset(size);
     CommonRemoting::Tests::FuzzRemotingInput input(data, size);
     CommonRemoting::RemotingContext& context = input.context;
     const bool client = (input.mode & 8) != 0;

@@ -2,7 +2,8 @@
 // RscArrayReader (arrays of arrays, arrays of objects holding arrays, strings,
 // structs), binary streams through RscStream with read sizes of every length
 // and a transport that hands the bytes over in small pieces, and enumerators
-// of every element form in both modes; besides, every raw value form
+// of every element form in both modes, stream parameters through their
+// adapter; besides, every raw value form
 // (RscValue, any type byte) and every tagged elementary type.
 // The first byte picks the connection: bit 0 data tagging, bits 1-2 the
 // protocol version (1 to 4), bit 3 a client call. The second byte is the most
@@ -15,14 +16,17 @@
 // difference stops the fuzzer.
 #include "CommonRemoting/RemotingAbort.hpp"
 #include "CommonRemoting/RemotingContext.hpp"
+#include "CommonRemoting/Tests/FuzzWorkBound.hpp"
 #include "CommonRemoting/Tests/MemoryTransportStream.hpp"
 #include "Kiv/Exception.hpp"
+#include "Kiv/System/Commons/Io/MemoryStream.hpp"
 #include "Kiv/System/Rsc/Services/RscArrayInformation.hpp"
 #include "Kiv/System/Rsc/Services/RscArrayReader.hpp"
 #include "Kiv/System/Rsc/Services/RscCodec.hpp"
 #include "Kiv/System/Rsc/Services/RscReadEnumerator.hpp"
 #include "Kiv/System/Rsc/Services/RscReader.hpp"
 #include "Kiv/System/Rsc/Services/RscStream.hpp"
+#include "Kiv/System/Rsc/Services/RscStreamAdapter.hpp"
 #include "Kiv/System/Rsc/Services/RscStructReader.hpp"
 #include "Kiv/System/Rsc/Services/RscValue.hpp"
 #include "Kiv/System/Rsc/Services/RscWriter.hpp"
@@ -40,9 +44,9 @@ using namespace Kiv::System::Rsc::Services;
 
 namespace
 {
-// Elements visited per array or enumerator: an announced length is not a
-// promise of data, and zero-width elements would otherwise spin on nothing.
-constexpr std::uint32_t MaxElementsVisited = 4096;
+// Elements visited and decoded: each array and enumerator runs to its own
+// end, which must come within work proportional to the input.
+CommonRemoting::Tests::FuzzWorkBound work;
 // Capacity of the strings and object elements of the arrays read here.
 constexpr std::uint32_t StringCapacity = 64;
 // Nesting followed through arrays of objects (arrays of arrays are bounded by the reader).
@@ -142,8 +146,9 @@ void VisitPrimitiveElement(RscArrayReader& array)
 
 void VisitArray(RemotingReader& reader, RscArrayReader& array, int depth)
 {
-    for (std::uint32_t i = 0; i < array.GetLength() && i < MaxElementsVisited; ++i)
+    for (std::uint32_t i = 0; i < array.GetLength(); ++i)
     {
+        work.Step();
         if (array.GetDimensions() > 1)
         {
             RscArrayReader sub = array.ReadNextArray();
@@ -309,6 +314,24 @@ void SkipStream(RemotingReader& reader)
     stream.Skip();
 }
 
+// A received stream parameter handed to an implementation through its
+// adapter: copied into a Commons stream, copied out by the implementation,
+// or skipped unread.
+void AdaptStream(RemotingReader& reader)
+{
+    RscStreamAdapter adapter{RscStream(reader)};
+    Kiv::System::Commons::Io::MemoryStream target;
+    switch (Parameter(reader) % 3)
+    {
+    case 0:
+        adapter.SetStream(&target);
+        adapter.Deserialize();
+        break;
+    case 1: adapter.WriteTo(target); break;
+    default: adapter.Skip(); break;
+    }
+}
+
 template <class T>
 void VisitElement(RemotingReader&, T&, int)
 {
@@ -327,8 +350,9 @@ void VisitElement(RemotingReader& reader, RscVariant<N>& element, int depth)
     else if (element.GetType() == RscType::Struct && depth < MaxObjectDepth)
     {
         RscStructReader<N> fields(element);
-        for (std::uint32_t i = 0; i < fields.GetFieldCount() && i < MaxElementsVisited; ++i)
+        for (std::uint32_t i = 0; i < fields.GetFieldCount(); ++i)
         {
+            work.Step();
             RscVariant<N> field;
             fields.ReadNext(field);
             VisitElement(reader, field, depth + 1);
@@ -342,8 +366,9 @@ void ReadEnumerator(RemotingReader& reader, RscEnumeratorMode mode)
     RscReadEnumerator<T> enumerator(reader, mode);
     enumerator.BeginRead();
     T element{};
-    for (std::uint32_t i = 0; i < MaxElementsVisited && enumerator.ReadNext(element); ++i)
+    while (enumerator.ReadNext(element))
     {
+        work.Step();
         VisitElement(reader, element, 0);
     }
     enumerator.EndRead();
@@ -385,8 +410,9 @@ void ReadElementary(RscReader& reader)
 void RunOperation(RemotingReader& reader, const Connection& connection, std::uint8_t selector)
 {
     using Mode = RscEnumeratorMode;
-    switch (selector % 18)
+    switch (selector % 19)
     {
+    case 18: AdaptStream(reader); break;
     case 0: ReadArray(reader); break;
     case 1: RoundTripStream(reader, connection); break;
     case 2: PassStreamOn(reader, connection); break;
@@ -417,6 +443,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     const Connection connection{
         (data[0] & 1) != 0, ((data[0] >> 1) & 3) + 1, (data[0] & 8) != 0, static_cast<std::int32_t>(data[1]) + 1};
+    work.Reset(size);
     MemoryCall call(connection, std::vector<std::uint8_t>(data + 2, data + size));
     RemotingReader& reader = call.reader.GetRemotingReader();
     for (int operation = 0; operation < 32; ++operation)

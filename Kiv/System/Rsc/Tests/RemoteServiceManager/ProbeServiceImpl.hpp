@@ -23,7 +23,11 @@ public:
         return Security::SecurityContext::HasCurrent() ? Security::SecurityContext::GetCurrent().token : 0;
     }
 
-    std::int32_t Twice(std::int32_t value) override { return 2 * value; }
+    // Wraps like the add of the test service: any value a caller sends is served.
+    std::int32_t Twice(std::int32_t value) override
+    {
+        return static_cast<std::int32_t>(2 * static_cast<std::int64_t>(value));
+    }
 
     std::int32_t TwiceAsSystem(std::int32_t value) override
     {
