@@ -8,7 +8,7 @@ namespace Kiv::Plc::Commons::Services::Internal
 {
 
 // What the PLC manager does when a start delay runs out.
-enum class DelayTimeoutBehaviour : std::uint32_t
+enum class DelayTimeoutBehaviour : std::int32_t
 {
     None = 0,
     Continue = 1,

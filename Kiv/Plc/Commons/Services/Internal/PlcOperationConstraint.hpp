@@ -9,7 +9,7 @@ namespace Kiv::Plc::Commons::Services::Internal
 {
 
 // Which checks of the PLC manager a condition provider takes part in (flags).
-enum class PlcOperationConstraint : std::uint32_t
+enum class PlcOperationConstraint : std::int32_t
 {
     None = 0,
     BlockPlcLoad = 1,
@@ -19,7 +19,7 @@ enum class PlcOperationConstraint : std::uint32_t
 
 constexpr PlcOperationConstraint operator|(PlcOperationConstraint a, PlcOperationConstraint b) noexcept
 {
-    return static_cast<PlcOperationConstraint>(static_cast<std::uint32_t>(a) | static_cast<std::uint32_t>(b));
+    return static_cast<PlcOperationConstraint>(static_cast<std::int32_t>(a) | static_cast<std::int32_t>(b));
 }
 
 // Names joined by "|"; unnamed bits as "0x.." with failbit set.
