@@ -1,0 +1,147 @@
+#include "Kiv/Plc/Commons/Domain/IPlcComponent.hpp"
+#include "Kiv/Plc/Commons/Domain/IPlcConditionProviderComponent.hpp"
+#include "Kiv/Plc/Commons/Domain/PlcConditionProviderBase.hpp"
+#include "Kiv/Plc/Commons/Domain/PlcDomain.hpp"
+#include "Kiv/Plc/Commons/Domain/PlcDomainProxy.hpp"
+#include "Kiv/Plc/Commons/Internal/Domain/PlcDomainProxy.hpp"
+#include "Kiv/Plc/Commons/Internal/Meta/MetaDomain.hpp"
+#include "Kiv/Plc/Commons/Services/Internal/PlcComponentServiceImpl.hpp"
+#include "Kiv/Plc/Commons/Services/Internal/PlcConditionServiceImpl.hpp"
+#include "Kiv/Plc/Commons/Services/Internal/PlcDomainProxyComponentServiceImpl.hpp"
+#include "Kiv/Plc/Commons/Services/Internal/PlcDomainServiceImpl.hpp"
+#include "Kiv/Plc/Commons/Tests/MetaFixtures.hpp"
+#include "Kiv/System/Commons/Tests/LoggingTestEnvironment.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+namespace Kiv::Plc::Commons::Tests
+{
+
+using namespace Kiv::Plc::Commons::Domain;
+using namespace Kiv::Plc::Commons::Services::Internal;
+using Kiv::Plc::Commons::Internal::Domain::PlcDomainData;
+using Kiv::Plc::Commons::Internal::Meta::MetaDomain;
+using Kiv::Plc::Commons::Internal::Meta::MetaDomainData;
+using Kiv::System::Rsc::Services::RscString;
+using InternalProxy = Kiv::Plc::Commons::Internal::Domain::PlcDomainProxy;
+
+namespace
+{
+
+class NeutralProvider : public PlcConditionProviderBase
+{
+};
+
+class ConditionComponent : public FixturePlainComponent, public IPlcConditionProviderComponent
+{
+public:
+    using FixturePlainComponent::FixturePlainComponent;
+    IPlcConditionProvider& GetPlcConditionProvider() override { return provider; }
+    NeutralProvider provider;
+};
+
+class Listener
+{
+public:
+    void Stopping() { heard.push_back("public"); }
+    void StoppingWithReason(PlcStopReason reason) { heard.push_back("internal " + std::to_string(static_cast<int>(reason))); }
+    std::vector<std::string> heard;
+};
+
+} // namespace
+
+class PlcServicesTest : public Kiv::System::Commons::Diagnostics::Logging::Tests::LoggingTest
+{
+protected:
+    void SetUp() override
+    {
+        LoggingTest::SetUp();
+        library = std::make_unique<FixturePlainLibrary>(Kiv::Singleton<Kiv::AppDomain>::GetInstance());
+        DualDomain<MetaDomain>::CreateInstance(metaShared);
+        PlcDomainData* shared = &plcShared;
+        DualDomain<PlcDomain>::CreateInstance(shared);
+        PlcDomainProxy::CreateInstance();
+        InternalProxy::CreateInstance();
+    }
+    void TearDown() override
+    {
+        InternalProxy::DisposeInstance();
+        PlcDomainProxy::DisposeInstance();
+        DualDomain<PlcDomain>::DisposeInstance();
+        DualDomain<MetaDomain>::DisposeInstance();
+        library.reset();
+        LoggingTest::TearDown();
+    }
+
+    MetaDomainData metaShared;
+    PlcDomainData plcShared;
+    FixtureApplication application;
+    std::unique_ptr<FixturePlainLibrary> library;
+};
+
+TEST_F(PlcServicesTest, ConditionServiceOverTheBaseProviderAnswersNeutrally)
+{
+    ConditionComponent component(application, *library, "Cond");
+    PlcConditionServiceImpl service(component);
+    EXPECT_EQ(PlcOperationConstraint::None, service.GetPlcOperationConstraints());
+    bool fatal = true;
+    RscString<64> reason("x");
+    EXPECT_FALSE(service.ShouldBlockPlcLoad(fatal, reason));
+    PlcStartKind kind = PlcStartKind::Warm;
+    EXPECT_FALSE(service.ShouldSuspendPlcStart(fatal, kind, reason));
+    EXPECT_EQ(PlcStartKind::None, kind);
+    std::uint32_t timeout = 5;
+    DelayTimeoutBehaviour behaviour = DelayTimeoutBehaviour::Continue;
+    EXPECT_FALSE(service.ShouldDelayPlcStart(timeout, behaviour, reason));
+    EXPECT_TRUE(service.IsPlcStartDelayContinuing(false));
+
+    FixturePlainComponent plain(application, *library, "Plain");
+    EXPECT_THROW(PlcConditionServiceImpl{plain}, std::bad_cast);
+}
+
+TEST_F(PlcServicesTest, ComponentServiceRefusesAComponentWithoutLifeCycle)
+{
+    FixturePlainComponent plain(application, *library, "Plain");
+    PlcComponentServiceImpl service(plain);
+    EXPECT_EQ("Rsc service component 'Plain' does not implement reqested interface "
+              "'Kiv::Plc::Commons::Domain::IPlcComponent'.",
+        MessageOf([&] { service.StopPlc(); }));
+}
+
+TEST_F(PlcServicesTest, StoppingRaisesThePublicEventThenTheInternalOne)
+{
+    Listener listener;
+    PlcDomainProxy::GetInstance().PlcStopping.Add(Kiv::delegate<void()>(&listener, &Listener::Stopping));
+    InternalProxy::GetInstance().PlcStopping.Add(
+        Kiv::delegate<void(PlcStopReason)>(&listener, &Listener::StoppingWithReason));
+    FixturePlainComponent proxyComponent(application, *library, "Proxy");
+    PlcDomainProxyComponentServiceImpl service(proxyComponent);
+    service.OnPlcStopping(PlcStopReason::SystemShutdown);
+    EXPECT_EQ((std::vector<std::string>{"public", "internal 3"}), listener.heard);
+}
+
+TEST_F(PlcServicesTest, DomainServiceRegistersRemoteNamesOnce)
+{
+    PlcDomainServiceImpl service;
+    service.RegisterPlcComponent(RscString<512>("Remote"));
+    EXPECT_TRUE(plcShared.ContainsComponent("Remote"));
+    EXPECT_EQ("Component 'Remote' was registered yet",
+        MessageOf([&] { service.RegisterPlcComponent(RscString<512>("Remote")); }));
+    service.RegisterPlcConditionProvider(RscString<512>("Remote"));
+    EXPECT_EQ((std::vector<String>{"Remote"}), plcShared.GetConditionProviders());
+}
+
+TEST_F(PlcServicesTest, ProxyRegistersLocallyWhenTheDomainLivesHere)
+{
+    ConditionComponent component(application, *library, "Cond");
+    PlcDomainProxy::GetInstance().RegisterComponent(component, true);
+    EXPECT_TRUE(plcShared.ContainsComponent("Cond"));
+    PlcDomainProxy::GetInstance().UnregisterComponent(component);
+    EXPECT_FALSE(plcShared.ContainsComponent("Cond"));
+}
+
+} // namespace Kiv::Plc::Commons::Tests
