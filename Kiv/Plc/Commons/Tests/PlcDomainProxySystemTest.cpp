@@ -3,6 +3,7 @@
 // PlcDomainTestProcess is a second process whose components register through
 // its PLC domain proxy.
 #include "Kiv/Plc/Commons/Domain/PlcDomain.hpp"
+#include "Kiv/Plc/Commons/Internal/Domain/PlcComponentServiceAdapter.hpp"
 #include "Kiv/Plc/Commons/Internal/Meta/MetaDomain.hpp"
 #include "Kiv/Plc/Commons/Services/Internal/IPlcComponentService.hpp"
 #include "Kiv/Plc/Commons/Services/Internal/IPlcConditionService.hpp"
@@ -76,8 +77,9 @@ TEST_F(PlcDomainProxySystemTest, RemoteComponentsRegisterAndAnswerOverTheirServi
     EXPECT_TRUE(plcShared.ContainsComponent("C"));
     EXPECT_EQ((std::vector<String>{"C", "N"}), plcShared.GetConditionProviders());
 
-    auto component = ServiceManager::GetService<IPlcComponentService, PlcComponentServiceProxyFactory>("C");
-    const DcgResult result = component->SetupPlc(false, PlcStartKind::Warm);
+    Kiv::Plc::Commons::Internal::Domain::PlcComponentServiceAdapter component(
+        ServiceManager::GetService<IPlcComponentService, PlcComponentServiceProxyFactory>("C"));
+    const DcgResult result = component.SetupPlc(false, PlcStartKind::Warm);
     EXPECT_EQ(DcgResultType::Refused, result.GetResultType());
     EXPECT_EQ("start kind 2 refused", result.GetMessage());
 

@@ -10,6 +10,7 @@
 #include "Kiv/Plc/Commons/Services/Internal/PlcDomainProxyComponentServiceImpl.hpp"
 #include "Kiv/Plc/Commons/Services/Internal/PlcDomainServiceImpl.hpp"
 #include "Kiv/Plc/Commons/Tests/MetaFixtures.hpp"
+#include "Kiv/System/Commons/ArgumentException.hpp"
 #include "Kiv/System/Commons/Tests/LoggingTestEnvironment.hpp"
 
 #include <gtest/gtest.h>
@@ -50,6 +51,26 @@ public:
     void Stopping() { heard.push_back("public"); }
     void StoppingWithReason(PlcStopReason reason) { heard.push_back("internal " + std::to_string(static_cast<int>(reason))); }
     std::vector<std::string> heard;
+};
+
+class RemotePlcComponent : public FixturePlainComponent, public IPlcComponent
+{
+public:
+    using FixturePlainComponent::FixturePlainComponent;
+    DcgResult LoadPlc(bool) override { return DcgResult::CreateEmpty(); }
+    DcgResult SetupPlc(bool, PlcStartKind) override { return DcgResult::CreateEmpty(); }
+    void StartPlc(PlcStartKind) override {}
+    void StopPlc() override {}
+    void ResetPlc(bool, bool) override {}
+    void UnloadPlc(bool, bool) override {}
+};
+
+class CountingDomainService : public IPlcDomainService
+{
+public:
+    void RegisterPlcComponent(const RscString<512>&) override { ++calls; }
+    void RegisterPlcConditionProvider(const RscString<512>&) override { ++calls; }
+    int calls = 0;
 };
 
 } // namespace
@@ -142,6 +163,36 @@ TEST_F(PlcServicesTest, ProxyRegistersLocallyWhenTheDomainLivesHere)
     EXPECT_TRUE(plcShared.ContainsComponent("Cond"));
     PlcDomainProxy::GetInstance().UnregisterComponent(component);
     EXPECT_FALSE(plcShared.ContainsComponent("Cond"));
+}
+
+} // namespace Kiv::Plc::Commons::Tests
+
+namespace Kiv::Plc::Commons::Tests
+{
+
+// Pins the registration that silently did nothing without a domain service,
+// and the name too long for the wire that failed only after publishing.
+TEST_F(PlcServicesTest, RemoteRegistrationIsReportedAndChecksTheNameFirst)
+{
+    DualDomain<PlcDomain>::DisposeInstance(); // a process without PLC domain
+    RemotePlcComponent component(application, *library, "C");
+    PlcDomainProxy::GetInstance().RegisterComponent(component, false);
+    bool logged = false;
+    for (const std::string& message : recorder->GetMessages())
+    {
+        logged = logged || message == "Component 'C' is not registered at the PLC domain: this process has no PLC "
+                                      "domain service";
+    }
+    EXPECT_TRUE(logged);
+
+    auto service = std::make_shared<CountingDomainService>();
+    PlcDomainProxy::GetInstance().SetDomainService(service);
+    RemotePlcComponent longNamed(application, *library, String(std::string(600, 'n')));
+    EXPECT_THROW(PlcDomainProxy::GetInstance().RegisterComponent(longNamed, false),
+        Kiv::System::Commons::ArgumentException);
+    EXPECT_EQ(0, service->calls);
+    PlcDomainData* shared = &plcShared;
+    DualDomain<PlcDomain>::CreateInstance(shared);
 }
 
 } // namespace Kiv::Plc::Commons::Tests
