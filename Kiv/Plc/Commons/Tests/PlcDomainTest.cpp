@@ -4,9 +4,8 @@
 #include "Kiv/Plc/Commons/Esm/ProgramComponentBase.hpp"
 #include "Kiv/Plc/Commons/Internal/Meta/MetaDomain.hpp"
 #include "Kiv/Plc/Commons/Services/Internal/IPlcDomainProxyComponentService.hpp"
-#include "Kiv/Plc/Commons/Tests/MetaFixtures.hpp"
+#include "Kiv/Plc/Commons/Tests/PlcDomainFixtures.hpp"
 #include "Kiv/System/Commons/ArgumentException.hpp"
-#include "Kiv/System/Commons/Tests/LoggingTestEnvironment.hpp"
 
 #include <gtest/gtest.h>
 
@@ -56,22 +55,6 @@ class FixtureProgram : public ProgramBase
 public:
     using ProgramBase::ProgramBase;
     void Execute() override {}
-};
-
-class FixturePlcComponent : public Kiv::System::Acf::ComponentBase, public IPlcComponent
-{
-public:
-    FixturePlcComponent(Kiv::System::Acf::IApplication& application, Kiv::System::Acf::ILibrary& library,
-        const String& name)
-        : ComponentBase(application, library, name, Kiv::System::Acf::ComponentCategory::Custom, 100000, false)
-    {
-    }
-    DcgResult LoadPlc(bool) override { return DcgResult::CreateEmpty(); }
-    DcgResult SetupPlc(bool, PlcStartKind) override { return DcgResult::CreateEmpty(); }
-    void StartPlc(PlcStartKind) override {}
-    void StopPlc() override {}
-    void ResetPlc(bool, bool) override {}
-    void UnloadPlc(bool, bool) override {}
 };
 
 class FixtureProvider : public Kiv::Plc::Commons::Esm::ProgramProviderBase
@@ -143,31 +126,9 @@ private:
 
 } // namespace
 
-// Both pairs of domains as the PLC and meta domain components set them up.
-class PlcDomainTest : public Kiv::System::Commons::Diagnostics::Logging::Tests::LoggingTest
+class PlcDomainTest : public PlcDomainTestBase
 {
 protected:
-    void SetUp() override
-    {
-        LoggingTest::SetUp();
-        library = std::make_unique<FixturePlainLibrary>(Kiv::Singleton<Kiv::AppDomain>::GetInstance());
-        DualDomain<MetaDomain>::CreateInstance(metaShared);
-        PlcDomainData* shared = &plcShared;
-        DualDomain<PlcDomain>::CreateInstance(shared);
-    }
-    void TearDown() override
-    {
-        DualDomain<PlcDomain>::DisposeInstance();
-        DualDomain<MetaDomain>::DisposeInstance();
-        library.reset();
-        LoggingTest::TearDown();
-    }
-    PlcDomain& Domain() { return DualDomain<PlcDomain>::GetInstance().GetForeground(); }
-
-    MetaDomainData metaShared;
-    PlcDomainData plcShared;
-    FixtureApplication application;
-    std::unique_ptr<FixturePlainLibrary> library;
     Calls calls;
 };
 

@@ -9,7 +9,7 @@
 #include "Kiv/Plc/Commons/Services/Internal/PlcConditionServiceImpl.hpp"
 #include "Kiv/Plc/Commons/Services/Internal/PlcDomainProxyComponentServiceImpl.hpp"
 #include "Kiv/Plc/Commons/Services/Internal/PlcDomainServiceImpl.hpp"
-#include "Kiv/Plc/Commons/Tests/MetaFixtures.hpp"
+#include "Kiv/Plc/Commons/Tests/PlcDomainFixtures.hpp"
 #include "Kiv/System/Commons/ArgumentException.hpp"
 #include "Kiv/System/Commons/Tests/LoggingTestEnvironment.hpp"
 
@@ -53,18 +53,6 @@ public:
     std::vector<std::string> heard;
 };
 
-class RemotePlcComponent : public FixturePlainComponent, public IPlcComponent
-{
-public:
-    using FixturePlainComponent::FixturePlainComponent;
-    DcgResult LoadPlc(bool) override { return DcgResult::CreateEmpty(); }
-    DcgResult SetupPlc(bool, PlcStartKind) override { return DcgResult::CreateEmpty(); }
-    void StartPlc(PlcStartKind) override {}
-    void StopPlc() override {}
-    void ResetPlc(bool, bool) override {}
-    void UnloadPlc(bool, bool) override {}
-};
-
 class CountingDomainService : public IPlcDomainService
 {
 public:
@@ -75,16 +63,12 @@ public:
 
 } // namespace
 
-class PlcServicesTest : public Kiv::System::Commons::Diagnostics::Logging::Tests::LoggingTest
+class PlcServicesTest : public PlcDomainTestBase
 {
 protected:
     void SetUp() override
     {
-        LoggingTest::SetUp();
-        library = std::make_unique<FixturePlainLibrary>(Kiv::Singleton<Kiv::AppDomain>::GetInstance());
-        DualDomain<MetaDomain>::CreateInstance(metaShared);
-        PlcDomainData* shared = &plcShared;
-        DualDomain<PlcDomain>::CreateInstance(shared);
+        PlcDomainTestBase::SetUp();
         PlcDomainProxy::CreateInstance();
         InternalProxy::CreateInstance();
     }
@@ -92,16 +76,8 @@ protected:
     {
         InternalProxy::DisposeInstance();
         PlcDomainProxy::DisposeInstance();
-        DualDomain<PlcDomain>::DisposeInstance();
-        DualDomain<MetaDomain>::DisposeInstance();
-        library.reset();
-        LoggingTest::TearDown();
+        PlcDomainTestBase::TearDown();
     }
-
-    MetaDomainData metaShared;
-    PlcDomainData plcShared;
-    FixtureApplication application;
-    std::unique_ptr<FixturePlainLibrary> library;
 };
 
 TEST_F(PlcServicesTest, ConditionServiceOverTheBaseProviderAnswersNeutrally)
@@ -175,7 +151,7 @@ namespace Kiv::Plc::Commons::Tests
 TEST_F(PlcServicesTest, RemoteRegistrationIsReportedAndChecksTheNameFirst)
 {
     DualDomain<PlcDomain>::DisposeInstance(); // a process without PLC domain
-    RemotePlcComponent component(application, *library, "C");
+    FixturePlcComponent component(application, *library, "C");
     PlcDomainProxy::GetInstance().RegisterComponent(component, false);
     bool logged = false;
     for (const std::string& message : recorder->GetMessages())
@@ -187,12 +163,10 @@ TEST_F(PlcServicesTest, RemoteRegistrationIsReportedAndChecksTheNameFirst)
 
     auto service = std::make_shared<CountingDomainService>();
     PlcDomainProxy::GetInstance().SetDomainService(service);
-    RemotePlcComponent longNamed(application, *library, String(std::string(600, 'n')));
+    FixturePlcComponent longNamed(application, *library, String(std::string(600, 'n')));
     EXPECT_THROW(PlcDomainProxy::GetInstance().RegisterComponent(longNamed, false),
         Kiv::System::Commons::ArgumentException);
     EXPECT_EQ(0, service->calls);
-    PlcDomainData* shared = &plcShared;
-    DualDomain<PlcDomain>::CreateInstance(shared);
 }
 
 } // namespace Kiv::Plc::Commons::Tests

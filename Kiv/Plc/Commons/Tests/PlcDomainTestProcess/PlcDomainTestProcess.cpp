@@ -12,7 +12,7 @@
 #include "Kiv/Plc/Commons/Domain/PlcConditionProviderBase.hpp"
 #include "Kiv/Plc/Commons/Domain/PlcDomainProxy.hpp"
 #include "Kiv/Plc/Commons/Internal/Domain/PlcDomainProxy.hpp"
-#include "Kiv/Plc/Commons/Tests/MetaFixtures.hpp"
+#include "Kiv/Plc/Commons/Tests/PlcDomainFixtures.hpp"
 #include "Kiv/System/Commons/Tests/TestProgramEnvironment.hpp"
 #include "Kiv/System/Commons/Tests/TestProgramMain.hpp"
 #include "Kiv/System/Rsc/Tests/RscManagerScope.hpp"
@@ -29,6 +29,7 @@ using Kiv::Plc::Commons::Services::Internal::DelayTimeoutBehaviour;
 using Kiv::Plc::Commons::Tests::FixtureApplication;
 using Kiv::Plc::Commons::Tests::FixturePlainComponent;
 using Kiv::Plc::Commons::Tests::FixturePlainLibrary;
+using Kiv::Plc::Commons::Tests::FixturePlcComponent;
 using InternalProxy = Kiv::Plc::Commons::Internal::Domain::PlcDomainProxy;
 
 struct Options
@@ -86,19 +87,14 @@ public:
     }
 };
 
-class RemotePlcComponent : public FixturePlainComponent, public IPlcComponent, public IPlcConditionProviderComponent
+class RemotePlcComponent : public FixturePlcComponent, public IPlcConditionProviderComponent
 {
 public:
-    using FixturePlainComponent::FixturePlainComponent;
-    DcgResult LoadPlc(bool) override { return DcgResult::CreateEmpty(); }
+    using FixturePlcComponent::FixturePlcComponent;
     DcgResult SetupPlc(bool, PlcStartKind startKind) override
     {
         return DcgResult::CreateRefused("start kind " + std::to_string(static_cast<int>(startKind)) + " refused");
     }
-    void StartPlc(PlcStartKind) override {}
-    void StopPlc() override {}
-    void ResetPlc(bool, bool) override {}
-    void UnloadPlc(bool, bool) override {}
     IPlcConditionProvider& GetPlcConditionProvider() override { return provider; }
 
 private:
