@@ -8,7 +8,12 @@
 #include "Kiv/Plc/Commons/Services/Internal/PlcConditionServiceFactory.hpp"
 #include "Kiv/Plc/Commons/Services/Internal/PlcDomainProxyComponentServiceFactory.hpp"
 #include "Kiv/Plc/Commons/Services/Internal/PlcDomainServiceProxyFactory.hpp"
+#include "Kiv/Hardware/DeviceHmi/Services/Internal/ISwitchesService.hpp"
+#include "Kiv/Hardware/DeviceHmi/Services/Internal/SwitchesServiceProxyFactory.hpp"
 #include "Kiv/System/Acf/IComponent.hpp"
+#include "Kiv/System/Commons/ArgumentException.hpp"
+#include "Kiv/System/Watchdog/Services/Internal/IWatchdogInfoService.hpp"
+#include "Kiv/System/Watchdog/Services/Internal/WatchdogInfoServiceProxyFactory.hpp"
 #include "Kiv/System/Commons/Diagnostics/Logging/LogFormat.hpp"
 #include "Kiv/System/Rsc/ServiceManager.hpp"
 #include "Kiv/System/Rsc/Services/RscString.hpp"
@@ -21,12 +26,79 @@ using Kiv::System::Commons::Diagnostics::Logging::LogFormat;
 using Kiv::System::Commons::Diagnostics::Logging::LogLevel;
 using Kiv::System::Rsc::ServiceManager;
 
+namespace
+{
+
+// The service from the provider its proxy factory names, or empty when nobody
+// offers it.
+template <class TService, class TProxyFactory>
+std::shared_ptr<TService> LookUpOptional()
+{
+    auto& factory = TProxyFactory::GetInstance();
+    const char* provider = factory.GetServiceProviderName();
+    if (provider == nullptr || provider[0] == '\0')
+    {
+        throw Kiv::System::Commons::ArgumentException::Create(
+            "TService", String(factory.GetServiceName()), "Service does not specify a service provider");
+    }
+    std::shared_ptr<TService> service;
+    ServiceManager::TryGetService<TService, TProxyFactory>(provider, service);
+    return service;
+}
+
+} // namespace
+
 void PlcDomainProxy::SubscribeServices(bool local)
 {
+    using Kiv::Hardware::DeviceHmi::Services::Internal::ISwitchesService;
+    using Kiv::Hardware::DeviceHmi::Services::Internal::SwitchesServiceProxyFactory;
+    using Kiv::System::Watchdog::Services::Internal::IWatchdogInfoService;
+    using Kiv::System::Watchdog::Services::Internal::WatchdogInfoServiceProxyFactory;
     if (!local)
     {
         domainService = ServiceManager::GetService<IPlcDomainService, PlcDomainServiceProxyFactory>();
     }
+    watchdogInfoService = LookUpOptional<IWatchdogInfoService, WatchdogInfoServiceProxyFactory>();
+    switchesService = LookUpOptional<ISwitchesService, SwitchesServiceProxyFactory>();
+    hasStartStopSwitch = switchesService && switchesService->HasStartStopSwitch();
+}
+
+bool PlcDomainProxy::IsWatchdogHolding()
+{
+    if (!watchdogInfoService)
+    {
+        return false;
+    }
+    std::uint32_t info = 0;
+    return watchdogInfoService->GetWatchdogStatusInfo(info) > 1;
+}
+
+bool PlcDomainProxy::IsPlcSuspendedBySystemWatchdog(bool& firstFlag, bool& secondFlag)
+{
+    firstFlag = false;
+    secondFlag = false;
+    return IsWatchdogHolding();
+}
+
+bool PlcDomainProxy::IsPlcSuspendedBySystemWatchdog(PlcStartKind& startKind)
+{
+    startKind = PlcStartKind::None;
+    return IsWatchdogHolding();
+}
+
+bool PlcDomainProxy::IsPlcSuspendedBySwitch()
+{
+    using Kiv::Hardware::DeviceHmi::Services::Internal::StartStopSwitchState;
+    if (!hasStartStopSwitch || !switchesService)
+    {
+        return false;
+    }
+    if (switchesService->GetStartStopSwitch() == StartStopSwitchState::Run)
+    {
+        return false;
+    }
+    LogFormat(log, LogLevel::Info, "IsPlcSuspendedBySwitch() return true");
+    return true;
 }
 
 void PlcDomainProxy::SetDomainService(std::shared_ptr<IPlcDomainService> service)

@@ -19,6 +19,14 @@ namespace Kiv::Plc::Commons::Services::Internal
 {
 class IPlcDomainService;
 } // namespace Kiv::Plc::Commons::Services::Internal
+namespace Kiv::System::Watchdog::Services::Internal
+{
+class IWatchdogInfoService;
+} // namespace Kiv::System::Watchdog::Services::Internal
+namespace Kiv::Hardware::DeviceHmi::Services::Internal
+{
+class ISwitchesService;
+} // namespace Kiv::Hardware::DeviceHmi::Services::Internal
 
 namespace Kiv::Plc::Commons::Domain
 {
@@ -48,7 +56,9 @@ public:
     Kiv::Event<void(bool)> PlcChanged;
 
     // local: the PLC domain lives in this process. Otherwise the remote
-    // domain service (provider "Kiv") is looked up and kept.
+    // domain service (provider "Kiv") is looked up and kept. The watchdog-info
+    // and switches services are looked up in either case; a missing one is no
+    // error (the question it answers then answers false).
     void SubscribeServices(bool local);
     // The domain service directly (a process that finds it by other means, and tests).
     void SetDomainService(std::shared_ptr<Kiv::Plc::Commons::Services::Internal::IPlcDomainService> service);
@@ -65,8 +75,22 @@ public:
     void PublishComponentService(Kiv::System::Acf::IComponent& component, const char* serviceName,
         Kiv::System::Rsc::Services::IRscServiceFactory* factory);
 
+    // Whether the system watchdog holds the PLC (its status is greater than 1).
+    // Both out flags (or the start kind) are set to false (None) first; the
+    // watchdog's answer does not touch them.
+    bool IsPlcSuspendedBySystemWatchdog(bool& firstFlag, bool& secondFlag);
+    bool IsPlcSuspendedBySystemWatchdog(PlcStartKind& startKind);
+    // Whether the device's start/stop switch holds the PLC (it stands anywhere
+    // but Run); false without such a switch.
+    bool IsPlcSuspendedBySwitch();
+
 private:
+    bool IsWatchdogHolding();
+
     std::shared_ptr<Kiv::Plc::Commons::Services::Internal::IPlcDomainService> domainService;
+    std::shared_ptr<Kiv::System::Watchdog::Services::Internal::IWatchdogInfoService> watchdogInfoService;
+    std::shared_ptr<Kiv::Hardware::DeviceHmi::Services::Internal::ISwitchesService> switchesService;
+    bool hasStartStopSwitch = false;
 };
 
 } // namespace Kiv::Plc::Commons::Domain
