@@ -288,4 +288,28 @@ TEST_F(PlcDomainTest, HandlersChangeWhileTheTaskRuns)
     taskThread.join();
 }
 
+// Pins the unguarded shared data into which remoting threads of several
+// processes registered at once (run under ThreadSanitizer).
+TEST_F(PlcDomainTest, RemoteRegistrationsArriveOnSeveralThreadsAtOnce)
+{
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+    {
+        threads.emplace_back([this, t] {
+            for (int i = 0; i < 50; ++i)
+            {
+                const String name = String::Format("P{}/C{}", t, i);
+                Domain().AddRemoteComponent(name);
+                Domain().AddPlcConditionProvider(name);
+                EXPECT_TRUE(plcShared.ContainsComponent(name));
+            }
+        });
+    }
+    for (auto& thread : threads)
+    {
+        thread.join();
+    }
+    EXPECT_EQ(200u, Domain().GetPlcConditionProviders().size());
+}
+
 } // namespace Kiv::Plc::Commons::Tests

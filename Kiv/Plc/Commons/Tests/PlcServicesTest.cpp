@@ -11,6 +11,9 @@
 #include "Kiv/Plc/Commons/Services/Internal/PlcDomainServiceImpl.hpp"
 #include "Kiv/Plc/Commons/Tests/PlcDomainFixtures.hpp"
 #include "Kiv/System/Commons/ArgumentException.hpp"
+#include "Kiv/System/Commons/NotAuthorizedException.hpp"
+#include "Kiv/System/Rsc/Tests/ServedRequest.hpp"
+#include "CommonRemoting/ChannelInfo.hpp"
 #include "Kiv/System/Commons/Tests/LoggingTestEnvironment.hpp"
 
 #include <gtest/gtest.h>
@@ -167,6 +170,53 @@ TEST_F(PlcServicesTest, RemoteRegistrationIsReportedAndChecksTheNameFirst)
     EXPECT_THROW(PlcDomainProxy::GetInstance().RegisterComponent(longNamed, false),
         Kiv::System::Commons::ArgumentException);
     EXPECT_EQ(0, service->calls);
+}
+
+} // namespace Kiv::Plc::Commons::Tests
+
+namespace Kiv::Plc::Commons::Tests
+{
+
+// The internal services change the PLC and carry no authorisation of their
+// own: a call that came over a channel open to remote clients is refused, a
+// local one passes.
+TEST_F(PlcServicesTest, RemoteClientsAreRefusedLocalCallersServed)
+{
+    const CommonRemoting::ChannelInfo remoteTcp(CommonRemoting::ChannelKind::Tcp, "tcp://0.0.0.0:41100", false, false, 0);
+    const CommonRemoting::ChannelInfo localIpc =
+        CommonRemoting::ChannelInfo(CommonRemoting::ChannelKind::Ipc, "ipc://kiv-app", false, false, 0).AsLocalOnly();
+    FixturePlcComponent component(application, *library, "C");
+    ConditionComponent conditions(application, *library, "Cond");
+    PlcComponentServiceImpl componentService(component);
+    PlcConditionServiceImpl conditionService(conditions);
+    PlcDomainProxyComponentServiceImpl proxyService(component);
+    PlcDomainServiceImpl domainService;
+    const struct
+    {
+        const char* serviceName;
+        const char* methodName;
+        std::function<void()> call;
+    } cases[] = {
+        {PlcComponentServiceImpl::serviceName, "ResetPlc", [&] { componentService.ResetPlc(false, false); }},
+        {PlcConditionServiceImpl::serviceName, "GetPlcOperationConstraints",
+            [&] { conditionService.GetPlcOperationConstraints(); }},
+        {PlcDomainProxyComponentServiceImpl::serviceName, "OnPlcStopping",
+            [&] { proxyService.OnPlcStopping(PlcStopReason::PlcStop); }},
+        {PlcDomainServiceImpl::serviceName, "RegisterPlcConditionProvider",
+            [&] { domainService.RegisterPlcConditionProvider(RscString<512>("X")); }},
+    };
+    for (const auto& c : cases)
+    {
+        {
+            Kiv::System::Rsc::Tests::ServedRequest request(remoteTcp, c.serviceName);
+            EXPECT_EQ(std::string("Not authorized to execute: Rsc service invocation of '") + c.serviceName + "/" +
+                          c.methodName + "': the service is internal to the system's own processes",
+                MessageOf<Kiv::System::Commons::NotAuthorizedException>(c.call));
+        }
+        Kiv::System::Rsc::Tests::ServedRequest request(localIpc, c.serviceName);
+        EXPECT_NO_THROW(c.call()) << c.methodName;
+    }
+    EXPECT_EQ((std::vector<String>{"X"}), plcShared.GetConditionProviders()); // only the local call registered
 }
 
 } // namespace Kiv::Plc::Commons::Tests
