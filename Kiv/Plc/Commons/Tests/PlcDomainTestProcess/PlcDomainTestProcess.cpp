@@ -121,16 +121,18 @@ public:
 int Serve(const Options& options, const sigset_t& stopSignals)
 {
     Kiv::System::Commons::Tests::TestProgramEnvironment environment("PlcDomainTestProcessStderr");
-    Kiv::System::Rsc::Tests::RscManagerScope rscManager(options);
+    // The components outlive the RSC manager, which serves their services
+    // until it is disposed.
+    FixtureApplication application;
+    FixturePlainLibrary library(Kiv::Singleton<Kiv::AppDomain>::GetInstance());
+    RemotePlcComponent component(application, library, "C");
+    NeutralComponent neutral(application, library, "N");
+    FixturePlainComponent proxyComponent(application, library, "P");
+    EventPrinter printer;
     PlcDomainProxy::CreateInstance();
     InternalProxy::CreateInstance();
     {
-        FixtureApplication application;
-        FixturePlainLibrary library(Kiv::Singleton<Kiv::AppDomain>::GetInstance());
-        RemotePlcComponent component(application, library, "C");
-        NeutralComponent neutral(application, library, "N");
-        FixturePlainComponent proxyComponent(application, library, "P");
-        EventPrinter printer;
+        Kiv::System::Rsc::Tests::RscManagerScope rscManager(options);
         PlcDomainProxy& proxy = PlcDomainProxy::GetInstance();
         proxy.PlcStopping.Add(Kiv::delegate<void()>(&printer, &EventPrinter::Stopping));
         InternalProxy::GetInstance().PlcStopping.Add(
