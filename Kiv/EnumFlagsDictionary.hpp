@@ -6,12 +6,14 @@
 #include <fmt/format.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <istream>
 #include <locale>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 // Name tables of flag enumerations: a value is written as the name of an
 // exactly matching entry, else as the names of the entries whose bits it
@@ -32,6 +34,17 @@ class EnumFlagsDictionary : public EnumDictionaryBase<E>
 public:
     using EnumDictionaryBase<E>::EnumDictionaryBase;
 
+    // valueMask: bits that hold one value rather than flags (a state number in
+    // the low bits, say). An entry with bits in it is taken only when the
+    // masked value equals it; every other entry is a flag.
+    EnumFlagsDictionary(const char* unknownValueText, Underlying valueMask,
+        std::initializer_list<std::pair<E, const char*>> pairs)
+        : EnumDictionaryBase<E>(unknownValueText, pairs), valueMask(valueMask)
+    {
+    }
+
+    Underlying GetValueMask() const noexcept { return valueMask; }
+
     // The text of a value and whether every bit of it has a name; bits
     // without a name give "0x" and at least two upper-case hexadecimal digits.
     bool TryGetText(E value, String& text) const
@@ -48,7 +61,9 @@ public:
         for (const auto& entry : this->GetEntries())
         {
             const Underlying entryBits = static_cast<Underlying>(entry.first);
-            if (entryBits != 0 && entry.second != nullptr && (bits & entryBits) == entryBits)
+            const bool taken = (entryBits & valueMask) != 0 ? (bits & valueMask) == entryBits
+                                                            : (bits & entryBits) == entryBits;
+            if (entryBits != 0 && entry.second != nullptr && taken)
             {
                 if (!joined.empty())
                 {
@@ -125,6 +140,8 @@ public:
     }
 
 private:
+    Underlying valueMask = 0;
+
     static bool IsSeparator(char c) noexcept { return c == Separator || c == ',' || c == ';'; }
 
     static std::string_view Trim(std::string_view piece)

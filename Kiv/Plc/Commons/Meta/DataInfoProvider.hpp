@@ -52,6 +52,8 @@ public:
     IDataInfoProvider::RootsEnumerator GetRoots() override;
     IDataInfoProvider& GetBackgroundProvider() noexcept { return backgroundProvider; }
     void Reset() noexcept { roots.clear(); }
+    // Removes the root of that local name; false when there is none.
+    bool RemoveRoot(const String& localName) { return roots.erase(localName) != 0; }
 
 private:
     String libraryNamespace;

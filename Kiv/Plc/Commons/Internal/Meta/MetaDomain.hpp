@@ -26,6 +26,8 @@ public:
     void RemoveLibrary(Kiv::System::Acf::ILibrary& library) { ownData.RemoveLibrary(library); }
     void AddComponent(Kiv::System::Acf::ILibrary& library, Kiv::System::Acf::IComponent& component, bool shared);
     void RemoveComponent(const String& componentFullName) { ownData.RemoveComponent(componentFullName); }
+    // For a component added as shared that goes away (its record must not outlive it).
+    void RemoveSharedComponent(const String& componentFullName) { sharedData.RemoveComponent(componentFullName); }
     void ResetPlc() noexcept { ownData.Clear(); }
 
     Kiv::Plc::Commons::Meta::IChangeNavigator* GetChangeNavigator(const String& libraryNamespace);
