@@ -1,0 +1,56 @@
+#pragma once
+
+#include "Kiv/Plc/Commons/Internal/Gds/Buffer/IGdsBuffer.hpp"
+#include "Kiv/Plc/Commons/Internal/Gds/Buffer/Shared/BufferBase.hpp"
+
+#include <cstdint>
+#include <memory>
+#include <utility>
+
+namespace Kiv::Plc::Commons::Internal::Gds::Buffer
+{
+
+// The process-local object of a buffer whose shared part lies in the segment
+// of T. An owner (made by the factory) frees the shared part when it goes;
+// an object attached to an existing shared part frees nothing.
+template <class T>
+class BufferBase : public IGdsBuffer
+{
+public:
+    ~BufferBase() override = default;
+
+    // The shared part in this process's mapping, or null when none was made.
+    virtual Shared::BufferBase<T>* GetSharedBuffer() const = 0;
+
+    bool IsOwner() const noexcept { return this->isOwner; }
+
+    std::shared_ptr<Layout::IDataLayout> GetDataLayout() const override { return this->dataLayout; }
+
+protected:
+    BufferBase(bool isOwner, std::shared_ptr<Layout::IDataLayout> layout)
+        : isOwner(isOwner), dataLayout(std::move(layout))
+    {
+    }
+
+    // Returns a block to T's segment; nothing when this process no longer
+    // maps it (the segment and its content are gone for it anyway).
+    static void Deallocate(void* block) noexcept
+    {
+        if (block != nullptr && T::IsCreated())
+        {
+            T::GetInstance().GetSegmentManager()->deallocate(block);
+        }
+    }
+
+    // Allocates bytes from T's segment; boost::interprocess::bad_alloc when
+    // it is full.
+    static void* Allocate(std::uint64_t bytes)
+    {
+        return T::GetInstance().GetSegmentManager()->allocate(static_cast<std::size_t>(bytes));
+    }
+
+    bool isOwner;
+    std::shared_ptr<Layout::IDataLayout> dataLayout;
+};
+
+} // namespace Kiv::Plc::Commons::Internal::Gds::Buffer

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "Kiv/Plc/Commons/Internal/Gds/Buffer/DoubleBuffer.hpp"
+#include "Kiv/Plc/Commons/Internal/Gds/Buffer/GdsBufferKind.hpp"
+#include "Kiv/Plc/Commons/Internal/Gds/Buffer/IGdsBuffer.hpp"
+#include "Kiv/Plc/Commons/Internal/Gds/Buffer/Layout/IDataLayout.hpp"
+#include "Kiv/Plc/Commons/Internal/Gds/Buffer/Shared/BufferBase.hpp"
+#include "Kiv/System/Commons/ArgumentException.hpp"
+
+#include <cstdint>
+#include <memory>
+
+namespace Kiv::Plc::Commons::Internal::Gds::Buffer
+{
+
+// Makes buffers in the segment of T, and process-local objects for shared
+// parts that exist already.
+template <class T>
+class BufferFactory
+{
+public:
+    BufferFactory() = delete;
+
+    // ArgumentException for the argument "bufferKind" for a kind without a
+    // buffer class; the segment's bad_alloc when it is full.
+    static std::shared_ptr<IGdsBuffer> Create(GdsBufferKind kind, const std::shared_ptr<Layout::IDataLayout>& layout,
+                                              std::uint32_t dataSize, bool useMultiWriterMode,
+                                              Kiv::Endianness endianness)
+    {
+        (void)useMultiWriterMode;
+        Layout::Shared::LayoutData* const record = nullptr;
+        switch (kind)
+        {
+        case GdsBufferKind::Double:
+            return DoubleBuffer<T>::Create(layout, layout ? layout->GetMemorySize() : dataSize, endianness, record);
+        default:
+            throw Kiv::System::Commons::ArgumentException(Kiv::System::Commons::ArgumentException::defaultMessage,
+                                                          "bufferKind", static_cast<std::uint32_t>(kind));
+        }
+    }
+
+    // A new object, not owning, over the shared part of an existing buffer.
+    static std::shared_ptr<BufferBase<T>> Attach(Shared::BufferBase<T>* shared)
+    {
+        const std::uint32_t kind = shared != nullptr ? shared->kind : 0;
+        std::shared_ptr<Layout::IDataLayout> layout;
+        switch (static_cast<GdsBufferKind>(kind))
+        {
+        case GdsBufferKind::Double:
+            return std::make_shared<DoubleBuffer<T>>(reinterpret_cast<typename DoubleBuffer<T>::SharedPart*>(shared),
+                                                     layout, false);
+        default:
+            throw Kiv::System::Commons::ArgumentException(Kiv::System::Commons::ArgumentException::defaultMessage,
+                                                          "bufferKind", kind);
+        }
+    }
+};
+
+} // namespace Kiv::Plc::Commons::Internal::Gds::Buffer

@@ -1,0 +1,218 @@
+#include "GdsFixtures.hpp"
+
+#include "Kiv/Plc/Commons/Internal/Gds/Buffer/DoubleBuffer.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace Kiv::Plc::Commons::Tests
+{
+namespace
+{
+
+using namespace Kiv::Plc::Commons::Internal::Gds;
+using namespace Kiv::Plc::Commons::Internal::Gds::Buffer;
+
+using Double = DoubleBuffer<GdsSharedData>;
+
+class GdsDoubleBufferTest : public GdsSegmentTest
+{
+protected:
+    static std::shared_ptr<Double> Make(std::uint32_t size)
+    {
+        return Double::Create(nullptr, size, Kiv::Endianness::LittleEndian, nullptr);
+    }
+
+    static void Write(Double& buffer, std::uint32_t value)
+    {
+        std::uint8_t* data = nullptr;
+        buffer.BeginWrite(data);
+        std::memcpy(data, &value, sizeof value);
+        buffer.EndWrite(true);
+    }
+
+    static std::uint32_t Read(Double& buffer)
+    {
+        std::uint8_t* data = nullptr;
+        EXPECT_TRUE(buffer.BeginRead(data));
+        std::uint32_t value = 0;
+        std::memcpy(&value, data, sizeof value);
+        buffer.EndRead();
+        return value;
+    }
+};
+
+TEST_F(GdsDoubleBufferTest, SizesFollowTheRequestedSize)
+{
+    auto buffer = Make(5);
+    EXPECT_EQ(buffer->GetSize(), 5u);
+    if constexpr (sizeof(void*) == 4)
+    {
+        EXPECT_EQ(buffer->GetMemorySize(), 76u);
+    }
+    std::uint8_t* data = reinterpret_cast<std::uint8_t*>(1);
+    EXPECT_FALSE(buffer->BeginRead(data));
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data[0], 0);
+    buffer->EndRead();
+    EXPECT_TRUE(buffer->IsEmpty());
+}
+
+TEST_F(GdsDoubleBufferTest, WithoutSharedPartEveryOperationFails)
+{
+    auto buffer = Make(0);
+    EXPECT_EQ(buffer->GetSharedBuffer(), nullptr);
+    std::uint8_t* data = nullptr;
+    EXPECT_EQ(MessageOf([&] { buffer->BeginRead(data); }), "DoubleBuffer is invalid: no shared data allocated yet.");
+    EXPECT_EQ(MessageOf([&] { buffer->BeginWrite(data); }), "DoubleBuffer is invalid: no shared data allocated yet.");
+    EXPECT_EQ(MessageOf([&] { buffer->EndWrite(true); }), "DoubleBuffer is invalid: no shared data allocated yet.");
+}
+
+// Two writes, then two reads: the second read handed back the older block
+// (its unread mark survived and the first read's end passed it on).
+TEST_F(GdsDoubleBufferTest, RepeatedReadNeverGoesBack)
+{
+    auto buffer = Make(4);
+    Write(*buffer, 1);
+    Write(*buffer, 2);
+    EXPECT_EQ(Read(*buffer), 2u);
+    EXPECT_EQ(Read(*buffer), 2u);
+}
+
+// Writes without a read added their marks into the other block's bit, so
+// three writes left no block marked and the buffer reported empty.
+TEST_F(GdsDoubleBufferTest, UnreadWritesKeepTheBufferFull)
+{
+    auto buffer = Make(4);
+    for (std::uint32_t i = 1; i <= 3; ++i)
+    {
+        Write(*buffer, i);
+        EXPECT_FALSE(buffer->IsEmpty()) << "after write " << i;
+    }
+    EXPECT_EQ(Read(*buffer), 3u);
+    EXPECT_TRUE(buffer->IsEmpty());
+}
+
+TEST_F(GdsDoubleBufferTest, WriteDuringReadIsHandedOverAtTheEndOfTheRead)
+{
+    auto buffer = Make(4);
+    Write(*buffer, 1);
+    std::uint8_t* data = nullptr;
+    buffer->BeginRead(data);
+    Write(*buffer, 2);
+    Write(*buffer, 3);
+    buffer->EndRead();
+    EXPECT_EQ(Read(*buffer), 3u);
+}
+
+// One writer and one reader, each operation cut into its atomic steps (the
+// copy in two halves): every interleaving of the two step sequences is run
+// on a fresh buffer. No read may be torn, no read may return older data
+// than the read before, and once both are done a read returns the last write.
+struct Interleavings
+{
+    int writes;
+    int reads;
+};
+
+class GdsDoubleBufferInterleavingTest : public GdsDoubleBufferTest,
+                                        public ::testing::WithParamInterface<Interleavings>
+{
+};
+
+TEST_P(GdsDoubleBufferInterleavingTest, EveryInterleavingReadsWholeAndNeverBackwards)
+{
+    const int writerSteps = GetParam().writes * 4;
+    const int readerSteps = GetParam().reads * 4;
+    const int total = writerSteps + readerSteps;
+    std::vector<bool> isWriterStep(total, false);
+    long long runs = 0;
+
+    auto run = [&](const std::vector<bool>& order) {
+        auto buffer = Make(8);
+        std::uint8_t* writing = nullptr;
+        std::uint8_t* reading = nullptr;
+        std::uint32_t written = 0;
+        std::uint32_t firstHalf = 0;
+        std::uint32_t lastRead = 0;
+        int w = 0;
+        int r = 0;
+        std::string trace;
+        for (bool writer : order)
+        {
+            trace += writer ? 'W' : 'R';
+            if (writer)
+            {
+                switch (w++ % 4)
+                {
+                case 0: buffer->BeginWrite(writing); ++written; break;
+                case 1: std::memcpy(writing, &written, 4); break;
+                case 2: std::memcpy(writing + 4, &written, 4); break;
+                case 3: buffer->EndWrite(true); break;
+                }
+            }
+            else
+            {
+                switch (r++ % 4)
+                {
+                case 0: buffer->BeginRead(reading); break;
+                case 1: std::memcpy(&firstHalf, reading, 4); break;
+                case 2:
+                {
+                    std::uint32_t secondHalf = 0;
+                    std::memcpy(&secondHalf, reading + 4, 4);
+                    ASSERT_EQ(firstHalf, secondHalf) << "torn read in " << trace;
+                    ASSERT_GE(firstHalf, lastRead) << "read went back in " << trace;
+                    lastRead = firstHalf;
+                    break;
+                }
+                case 3: buffer->EndRead(); break;
+                }
+            }
+        }
+        std::uint8_t* data = nullptr;
+        buffer->BeginRead(data);
+        std::uint32_t last = 0;
+        std::memcpy(&last, data, 4);
+        buffer->EndRead();
+        ASSERT_EQ(last, written) << "last write lost in " << trace;
+        ++runs;
+    };
+
+    // Every choice of the writer's positions among all steps.
+    std::vector<bool> order(total, false);
+    auto place = [&](auto& self, int position, int writersLeft) -> void {
+        if (::testing::Test::HasFatalFailure())
+        {
+            return;
+        }
+        if (position == total)
+        {
+            run(order);
+            return;
+        }
+        const int slotsLeft = total - position;
+        if (writersLeft > 0)
+        {
+            order[position] = true;
+            self(self, position + 1, writersLeft - 1);
+        }
+        if (slotsLeft > writersLeft)
+        {
+            order[position] = false;
+            self(self, position + 1, writersLeft);
+        }
+    };
+    place(place, 0, writerSteps);
+    EXPECT_GT(runs, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(WritesAndReads, GdsDoubleBufferInterleavingTest,
+                         ::testing::Values(Interleavings{2, 2}, Interleavings{3, 2}, Interleavings{2, 3}));
+
+} // namespace
+} // namespace Kiv::Plc::Commons::Tests
