@@ -4,6 +4,13 @@
 #include "Kiv/Plc/Commons/Internal/Gds/GdsSharedData.hpp"
 #include "Kiv/Plc/Commons/Internal/Gds/GlobalData.hpp"
 #include "Kiv/Singleton.hpp"
+#include "Kiv/System/Commons/Diagnostics/Logging/LogManager.hpp"
+#include "Kiv/System/Ve/Internal/ServiceFactory.hpp"
+
+#include <log4cplus/appender.h>
+#include <log4cplus/layout.h>
+#include <log4cplus/logger.h>
+#include <log4cplus/spi/loggingevent.h>
 
 #include <gtest/gtest.h>
 
@@ -12,12 +19,39 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <mutex>
+#include <vector>
 #include <string>
 
 namespace Kiv::Plc::Commons::Tests
 {
 
-// A GDS segment of its own per test (the name suffix holds the process id),
+// Keeps the text of every message that reaches the root logger.
+class GdsLogRecorder : public log4cplus::Appender
+{
+public:
+    ~GdsLogRecorder() override { this->destructorImpl(); }
+    void close() override {}
+
+    std::vector<std::string> GetMessages() const
+    {
+        std::lock_guard<std::mutex> guard(this->mutex);
+        return this->messages;
+    }
+
+protected:
+    void append(const log4cplus::spi::InternalLoggingEvent& event) override
+    {
+        std::lock_guard<std::mutex> guard(this->mutex);
+        this->messages.push_back(event.getMessage());
+    }
+
+private:
+    mutable std::mutex mutex;
+    std::vector<std::string> messages;
+};
+
+// A log manager at Trace with a recorder, and a GDS segment of its own per test (the name suffix holds the process id),
 // created, initialised and removed again.
 class GdsSegmentTest : public ::testing::Test
 {
@@ -33,6 +67,11 @@ protected:
             Singleton<AppDomain>::CreateInstance();
             ownsAppDomain = true;
         }
+        Kiv::System::Ve::Internal::ServiceFactory::CreateServiceFactory();
+        Kiv::System::Commons::Diagnostics::Logging::LogManager::Create(
+            Kiv::System::Commons::Diagnostics::Logging::LogLevel::Trace, nullptr, false, nullptr);
+        recorder = log4cplus::helpers::SharedObjectPtr<GdsLogRecorder>(new GdsLogRecorder());
+        log4cplus::Logger::getRoot().addAppender(log4cplus::SharedAppenderPtr(recorder.get()));
         static std::atomic<int> counter{0};
         GdsSharedData::SetNameSuffix(String("_test") + String(std::to_string(::getpid())) + String("_") +
                                      String(std::to_string(counter++)));
@@ -44,6 +83,8 @@ protected:
     {
         GdsSharedData::CloseInstance(true);
         GdsSharedData::SetNameSuffix(String());
+        Kiv::System::Commons::Diagnostics::Logging::LogManager::Dispose();
+        Kiv::System::Ve::Internal::ServiceFactory::DisposeServiceFactory();
         if (ownsAppDomain)
         {
             Singleton<AppDomain>::DisposeInstance();
@@ -54,6 +95,20 @@ protected:
     {
         return *GdsSharedData::GetInstance().GetGlobalData();
     }
+
+    bool Logged(const std::string& message) const
+    {
+        for (const auto& m : recorder->GetMessages())
+        {
+            if (m == message)
+            {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    log4cplus::helpers::SharedObjectPtr<GdsLogRecorder> recorder;
 
 private:
     bool ownsAppDomain = false;

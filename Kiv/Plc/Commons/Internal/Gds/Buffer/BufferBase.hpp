@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Kiv/Plc/Commons/Internal/Gds/Buffer/IGdsBuffer.hpp"
+#include "Kiv/Plc/Commons/Internal/Gds/Buffer/Layout/DataLayout.hpp"
 #include "Kiv/Plc/Commons/Internal/Gds/Buffer/Shared/BufferBase.hpp"
 
 #include <cstdint>
@@ -26,6 +27,19 @@ public:
 
     std::shared_ptr<Layout::IDataLayout> GetDataLayout() const override { return this->dataLayout; }
 
+    // The record of the layout given, when it lies in T's segment.
+    static Layout::Shared::LayoutData* RecordOf(const std::shared_ptr<Layout::IDataLayout>& layout) noexcept
+    {
+        auto* own = dynamic_cast<Layout::DataLayout<T>*>(layout.get());
+        return own != nullptr ? own->GetLayoutData() : nullptr;
+    }
+
+    // A view of the layout record that a shared part names, or none.
+    static std::shared_ptr<Layout::IDataLayout> ViewOf(Layout::Shared::LayoutData* record)
+    {
+        return record != nullptr ? std::make_shared<Layout::DataLayout<T>>(record) : nullptr;
+    }
+
 protected:
     BufferBase(bool isOwner, std::shared_ptr<Layout::IDataLayout> layout)
         : isOwner(isOwner), dataLayout(std::move(layout))
@@ -47,6 +61,18 @@ protected:
     static void* Allocate(std::uint64_t bytes)
     {
         return T::GetInstance().GetSegmentManager()->allocate(static_cast<std::size_t>(bytes));
+    }
+
+    // For an owner that frees its shared part: the layout record goes with it.
+    void ReleaseLayoutRecord() noexcept
+    {
+        auto* own = dynamic_cast<Layout::DataLayout<T>*>(this->dataLayout.get());
+        if (own != nullptr)
+        {
+            Layout::Shared::LayoutData* record = own->GetLayoutData();
+            Layout::DataLayout<T>::DestroyRecord(record);
+            own->SetLayoutData(record);
+        }
     }
 
     bool isOwner;

@@ -28,7 +28,7 @@ public:
                                               Kiv::Endianness endianness)
     {
         (void)useMultiWriterMode;
-        Layout::Shared::LayoutData* const record = nullptr;
+        Layout::Shared::LayoutData* const record = BufferBase<T>::RecordOf(layout);
         switch (kind)
         {
         case GdsBufferKind::Double:
@@ -43,7 +43,8 @@ public:
     static std::shared_ptr<BufferBase<T>> Attach(Shared::BufferBase<T>* shared)
     {
         const std::uint32_t kind = shared != nullptr ? shared->kind : 0;
-        std::shared_ptr<Layout::IDataLayout> layout;
+        std::shared_ptr<Layout::IDataLayout> layout =
+            BufferBase<T>::ViewOf(shared != nullptr ? shared->layoutData.get() : nullptr);
         switch (static_cast<GdsBufferKind>(kind))
         {
         case GdsBufferKind::Double:

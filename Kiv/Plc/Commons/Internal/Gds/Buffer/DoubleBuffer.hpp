@@ -65,6 +65,7 @@ public:
         {
             BufferBase<T>::Deallocate(this->sharedBuffer);
             this->sharedBuffer = nullptr;
+            this->ReleaseLayoutRecord();
         }
     }
 
