@@ -109,10 +109,6 @@ TEST_F(GdsDoubleBufferTest, WriteDuringReadIsHandedOverAtTheEndOfTheRead)
     EXPECT_EQ(Read(*buffer), 3u);
 }
 
-// One writer and one reader, each operation cut into its atomic steps (the
-// copy in two halves): every interleaving of the two step sequences is run
-// on a fresh buffer. No read may be torn, no read may return older data
-// than the read before, and once both are done a read returns the last write.
 struct Interleavings
 {
     int writes;
@@ -126,89 +122,7 @@ class GdsDoubleBufferInterleavingTest : public GdsDoubleBufferTest,
 
 TEST_P(GdsDoubleBufferInterleavingTest, EveryInterleavingReadsWholeAndNeverBackwards)
 {
-    const int writerSteps = GetParam().writes * 4;
-    const int readerSteps = GetParam().reads * 4;
-    const int total = writerSteps + readerSteps;
-    std::vector<bool> isWriterStep(total, false);
-    long long runs = 0;
-
-    auto run = [&](const std::vector<bool>& order) {
-        auto buffer = Make(8);
-        std::uint8_t* writing = nullptr;
-        std::uint8_t* reading = nullptr;
-        std::uint32_t written = 0;
-        std::uint32_t firstHalf = 0;
-        std::uint32_t lastRead = 0;
-        int w = 0;
-        int r = 0;
-        std::string trace;
-        for (bool writer : order)
-        {
-            trace += writer ? 'W' : 'R';
-            if (writer)
-            {
-                switch (w++ % 4)
-                {
-                case 0: buffer->BeginWrite(writing); ++written; break;
-                case 1: std::memcpy(writing, &written, 4); break;
-                case 2: std::memcpy(writing + 4, &written, 4); break;
-                case 3: buffer->EndWrite(true); break;
-                }
-            }
-            else
-            {
-                switch (r++ % 4)
-                {
-                case 0: buffer->BeginRead(reading); break;
-                case 1: std::memcpy(&firstHalf, reading, 4); break;
-                case 2:
-                {
-                    std::uint32_t secondHalf = 0;
-                    std::memcpy(&secondHalf, reading + 4, 4);
-                    ASSERT_EQ(firstHalf, secondHalf) << "torn read in " << trace;
-                    ASSERT_GE(firstHalf, lastRead) << "read went back in " << trace;
-                    lastRead = firstHalf;
-                    break;
-                }
-                case 3: buffer->EndRead(); break;
-                }
-            }
-        }
-        std::uint8_t* data = nullptr;
-        buffer->BeginRead(data);
-        std::uint32_t last = 0;
-        std::memcpy(&last, data, 4);
-        buffer->EndRead();
-        ASSERT_EQ(last, written) << "last write lost in " << trace;
-        ++runs;
-    };
-
-    // Every choice of the writer's positions among all steps.
-    std::vector<bool> order(total, false);
-    auto place = [&](auto& self, int position, int writersLeft) -> void {
-        if (::testing::Test::HasFatalFailure())
-        {
-            return;
-        }
-        if (position == total)
-        {
-            run(order);
-            return;
-        }
-        const int slotsLeft = total - position;
-        if (writersLeft > 0)
-        {
-            order[position] = true;
-            self(self, position + 1, writersLeft - 1);
-        }
-        if (slotsLeft > writersLeft)
-        {
-            order[position] = false;
-            self(self, position + 1, writersLeft);
-        }
-    };
-    place(place, 0, writerSteps);
-    EXPECT_GT(runs, 0);
+    EXPECT_GT(RunEveryInterleaving([] { return Make(8); }, GetParam().writes, GetParam().reads), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(WritesAndReads, GdsDoubleBufferInterleavingTest,

@@ -133,3 +133,102 @@ inline std::string MessageOf(const std::function<void()>& f)
 }
 
 } // namespace Kiv::Plc::Commons::Tests
+
+#include "Kiv/Plc/Commons/Internal/Gds/Buffer/IGdsBuffer.hpp"
+
+#include <cstring>
+#include <memory>
+
+namespace Kiv::Plc::Commons::Tests
+{
+
+// One writer and one reader, each operation cut into its steps (the copy in
+// two halves): every interleaving of the two step sequences runs on a fresh
+// 8-byte buffer from make. No read may be torn or flagged invalid, no read
+// may return older data than the read before, and once both are done a read
+// returns the last write. Returns the number of interleavings run.
+template <class Make>
+long long RunEveryInterleaving(Make make, int writes, int reads)
+{
+    const int writerSteps = writes * 4;
+    const int total = writerSteps + reads * 4;
+    long long runs = 0;
+    auto run = [&](const std::vector<bool>& order) {
+        std::shared_ptr<Kiv::Plc::Commons::Internal::Gds::Buffer::IGdsBuffer> buffer = make();
+        std::uint8_t* writing = nullptr;
+        std::uint8_t* reading = nullptr;
+        std::uint32_t written = 0;
+        std::uint32_t firstHalf = 0;
+        std::uint32_t lastRead = 0;
+        bool valid = false;
+        int w = 0;
+        int r = 0;
+        std::string trace;
+        for (bool writer : order)
+        {
+            trace += writer ? 'W' : 'R';
+            if (writer)
+            {
+                switch (w++ % 4)
+                {
+                case 0: buffer->BeginWrite(writing); ++written; break;
+                case 1: std::memcpy(writing, &written, 4); break;
+                case 2: std::memcpy(writing + 4, &written, 4); break;
+                default: buffer->EndWrite(true); break;
+                }
+            }
+            else
+            {
+                switch (r++ % 4)
+                {
+                case 0: valid = buffer->BeginRead(reading); break;
+                case 1: std::memcpy(&firstHalf, reading, 4); break;
+                case 2:
+                {
+                    std::uint32_t secondHalf = 0;
+                    std::memcpy(&secondHalf, reading + 4, 4);
+                    ASSERT_EQ(firstHalf, secondHalf) << "torn read in " << trace;
+                    ASSERT_GE(firstHalf, lastRead) << "read went back in " << trace;
+                    ASSERT_TRUE(firstHalf == 0 || valid) << "new data with the old flag in " << trace;
+                    lastRead = firstHalf;
+                    break;
+                }
+                default: buffer->EndRead(); break;
+                }
+            }
+        }
+        std::uint8_t* data = nullptr;
+        buffer->BeginRead(data);
+        std::uint32_t last = 0;
+        std::memcpy(&last, data, 4);
+        buffer->EndRead();
+        ASSERT_EQ(last, written) << "last write lost in " << trace;
+        ++runs;
+    };
+    std::vector<bool> order(total, false);
+    auto place = [&](auto& self, int position, int writersLeft) -> void {
+        if (::testing::Test::HasFatalFailure())
+        {
+            return;
+        }
+        if (position == total)
+        {
+            run(order);
+            return;
+        }
+        if (writersLeft > 0)
+        {
+            order[position] = true;
+            self(self, position + 1, writersLeft - 1);
+        }
+        if (total - position > writersLeft)
+        {
+            order[position] = false;
+            self(self, position + 1, writersLeft);
+        }
+    };
+    place(place, 0, writerSteps);
+    return runs;
+}
+
+} // namespace Kiv::Plc::Commons::Tests

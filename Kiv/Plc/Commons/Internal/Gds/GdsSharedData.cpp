@@ -1,6 +1,7 @@
 #include "Kiv/Plc/Commons/Internal/Gds/GdsSharedData.hpp"
 
 #include "Kiv/Plc/Commons/Internal/Gds/GlobalData.hpp"
+#include "Kiv/Plc/Commons/Internal/Gds/Buffer/Shared/BufferManagementSystem.hpp"
 #include "Kiv/TypeName.hpp"
 
 namespace Kiv::Plc::Commons::Internal::Gds
@@ -32,6 +33,16 @@ void GdsSharedData::Dispose()
     if (GetSegmentManager()->find<GlobalData>(name.CStr()).first != nullptr)
     {
         GetSegmentManager()->destroy<GlobalData>(name.CStr());
+    }
+}
+
+void GdsSharedData::ReleasingSharedPart(const void* part)
+{
+    auto* table = GetInstance().GetSegmentManager()->find<Buffer::Shared::BufferManagementSystem>(
+        GlobalData::SharedBufferManagementSystemName).first;
+    if (table != nullptr)
+    {
+        table->RemoveEntriesOf(static_cast<const Buffer::Shared::BufferManagementSystem::SharedPart*>(part));
     }
 }
 

@@ -30,6 +30,11 @@ public:
     void Dispose();
     GlobalData* GetGlobalData() const noexcept { return this->globalData; }
 
+    // Called by the owner of a buffer's shared part before it frees the
+    // part: the buffer table's entries that name it go first, so that no
+    // process finds freed memory under an identifier.
+    static void ReleasingSharedPart(const void* part);
+
 private:
     // A plain pointer into this process's mapping: a relative pointer from
     // the heap into the mapping need not fit 32 bits.

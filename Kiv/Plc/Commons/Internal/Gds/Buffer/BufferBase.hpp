@@ -3,6 +3,8 @@
 #include "Kiv/Plc/Commons/Internal/Gds/Buffer/IGdsBuffer.hpp"
 #include "Kiv/Plc/Commons/Internal/Gds/Buffer/Layout/DataLayout.hpp"
 #include "Kiv/Plc/Commons/Internal/Gds/Buffer/Shared/BufferBase.hpp"
+#include "Kiv/Exception.hpp"
+#include "Kiv/System/Commons/Diagnostics/Logging/LogFormat.hpp"
 
 #include <cstdint>
 #include <memory>
@@ -61,6 +63,29 @@ protected:
     static void* Allocate(std::uint64_t bytes)
     {
         return T::GetInstance().GetSegmentManager()->allocate(static_cast<std::size_t>(bytes));
+    }
+
+    // For an owner: takes the shared part's identifiers out of T's tables
+    // (T::ReleasingSharedPart), so that nobody finds the part any more, then
+    // returns it and the layout record to the segment. Never throws: a
+    // failure is logged with failureFormat and the exception's text.
+    void FreeSharedPart(void* part, void* secondBlock, const char* failureFormat) noexcept
+    {
+        try
+        {
+            if (T::IsCreated())
+            {
+                T::ReleasingSharedPart(part);
+            }
+            Deallocate(secondBlock);
+            Deallocate(part);
+            ReleaseLayoutRecord();
+        }
+        catch (const Kiv::Exception& e)
+        {
+            Kiv::System::Commons::Diagnostics::Logging::LogFormat(
+                Kiv::System::Commons::Diagnostics::Logging::LogLevel::Error, failureFormat, e.GetMessage());
+        }
     }
 
     // For an owner that frees its shared part: the layout record goes with it.

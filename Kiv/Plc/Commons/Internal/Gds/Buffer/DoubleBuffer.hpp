@@ -63,9 +63,8 @@ public:
     {
         if (this->isOwner && this->sharedBuffer != nullptr)
         {
-            BufferBase<T>::Deallocate(this->sharedBuffer);
+            this->FreeSharedPart(this->sharedBuffer, nullptr, "Unexpected error while destroying DoubleBuffer. {}");
             this->sharedBuffer = nullptr;
-            this->ReleaseLayoutRecord();
         }
     }
 
