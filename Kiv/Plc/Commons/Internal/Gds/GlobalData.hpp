@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Kiv/Plc/Commons/Internal/Gds/GdsContext.hpp"
+
 #include <memory>
 
 namespace Kiv::Plc::Commons::Internal::Gds
@@ -27,6 +29,11 @@ public:
     std::shared_ptr<Buffer::IGdsBufferManagement> TryGetBufferManagement() const;
     // InvalidOperationException "Could not find buffer management system with name SharedBufferManagementSystem".
     std::shared_ptr<Buffer::IGdsBufferManagement> GetBufferManagement() const;
+
+    // An owning handle: finds the context record or makes it with the flag.
+    GdsContext CreateGdsContext(bool useBackgroundDomain) const { return GdsContext(useBackgroundDomain); }
+    // InvalidOperationException "Could not get shared GdsContext." without a record.
+    GdsContext GetGdsContext() const { return GdsContext(); }
 };
 
 } // namespace Kiv::Plc::Commons::Internal::Gds
