@@ -120,14 +120,16 @@ public:
         data = shared.blocks[shared.BeginWrite()]->data.get();
     }
 
+    // The flag is stored before the block is handed over, as in the other
+    // kinds: a reader that takes the new block also finds its flag.
     void EndWrite(bool valid) override
     {
         SharedPart& shared = Get();
+        shared.header.dataValid.store(valid ? 1 : 0, std::memory_order_seq_cst);
         if (shared.size != 0)
         {
             shared.EndWrite();
         }
-        shared.header.dataValid.store(valid ? 1 : 0, std::memory_order_seq_cst);
     }
 
     // The shared part, for tests that step its protocol.

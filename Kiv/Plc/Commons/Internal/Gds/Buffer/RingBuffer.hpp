@@ -127,8 +127,17 @@ public:
 
     bool BeginRead(std::uint8_t*& data) override
     {
+        bool overwritten = false;
+        return BeginRead(data, overwritten);
+    }
+
+    // As BeginRead, and tells whether unread records were dropped since the
+    // read before (the flag that a successful read clears).
+    bool BeginRead(std::uint8_t*& data, bool& overwritten)
+    {
         SharedPart& shared = Get();
         shared.mutex.Lock();
+        overwritten = shared.overwritten != 0;
         if (shared.header.dataValid.load(std::memory_order_seq_cst) == 0 || shared.recordCount == 0)
         {
             shared.mutex.Unlock();
