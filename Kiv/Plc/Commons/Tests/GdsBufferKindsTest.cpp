@@ -40,27 +40,6 @@ protected:
         return Factory::Create(kind, LayoutOf(layoutSize), dataSize, false, Kiv::Endianness::LittleEndian);
     }
 
-    static void Write(IGdsBuffer& buffer, std::uint32_t value, bool valid = true)
-    {
-        std::uint8_t* data = nullptr;
-        buffer.BeginWrite(data);
-        std::memcpy(data, &value, sizeof value);
-        buffer.EndWrite(valid);
-    }
-
-    static std::uint32_t Read(IGdsBuffer& buffer)
-    {
-        std::uint8_t* data = nullptr;
-        EXPECT_TRUE(buffer.BeginRead(data));
-        std::uint32_t value = 0;
-        if (data != nullptr)
-        {
-            std::memcpy(&value, data, sizeof value);
-        }
-        buffer.EndRead();
-        return value;
-    }
-
     static std::size_t FreeMemory() { return GdsSharedData::GetInstance().GetSegmentManager()->get_free_memory(); }
 };
 
@@ -113,17 +92,17 @@ TEST_F(GdsBufferKindsTest, QuadWritesGoAroundTheSlotBeingRead)
 {
     auto buffer = std::static_pointer_cast<QuadBuffer<GdsSharedData>>(Make(GdsBufferKind::Quad, 4));
     auto& shared = *buffer->GetSharedPart();
-    Write(*buffer, 1);
+    WriteNumber(*buffer, 1);
     EXPECT_EQ(shared.latestIndex.load(), 3u);
-    EXPECT_EQ(Read(*buffer), 1u);
+    EXPECT_EQ(ReadNumber(*buffer), 1u);
     EXPECT_EQ(shared.readingIndex.load(), 3u);
-    Write(*buffer, 2);
+    WriteNumber(*buffer, 2);
     EXPECT_EQ(shared.latestIndex.load(), 2u);
-    Write(*buffer, 3);
+    WriteNumber(*buffer, 3);
     EXPECT_EQ(shared.latestIndex.load(), 0u);
     auto unread = std::static_pointer_cast<QuadBuffer<GdsSharedData>>(Make(GdsBufferKind::Quad, 4));
-    Write(*unread, 1);
-    Write(*unread, 2);
+    WriteNumber(*unread, 1);
+    WriteNumber(*unread, 2);
     EXPECT_EQ(unread->GetSharedPart()->latestIndex.load(), 1u);
 }
 
@@ -147,9 +126,9 @@ TEST_F(GdsBufferKindsTest, SingleUnsyncedAndSingleHandOverWhatWasWritten)
     for (GdsBufferKind kind : {GdsBufferKind::Single, GdsBufferKind::SingleUnsynced})
     {
         auto buffer = Make(kind, 4);
-        Write(*buffer, 7);
-        EXPECT_EQ(Read(*buffer), 7u) << kind;
-        Write(*buffer, 8, false);
+        WriteNumber(*buffer, 7);
+        EXPECT_EQ(ReadNumber(*buffer), 7u) << kind;
+        WriteNumber(*buffer, 8, false);
         std::uint8_t* data = nullptr;
         EXPECT_FALSE(buffer->BeginRead(data)) << kind;
         buffer->EndRead();
@@ -160,14 +139,14 @@ TEST_F(GdsBufferKindsTest, FullRingDropsItsOldestRecord)
 {
     auto buffer = std::static_pointer_cast<RingBuffer<GdsSharedData>>(Make(GdsBufferKind::Ring, 2, 4));
     auto& shared = *buffer->GetSharedPart();
-    Write(*buffer, 1);
-    Write(*buffer, 2);
-    Write(*buffer, 3);
+    WriteNumber(*buffer, 1);
+    WriteNumber(*buffer, 2);
+    WriteNumber(*buffer, 3);
     EXPECT_EQ(shared.recordCount, 2u);
     EXPECT_EQ(shared.overwritten, 1);
-    EXPECT_EQ(Read(*buffer), 2u);
+    EXPECT_EQ(ReadNumber(*buffer), 2u);
     EXPECT_EQ(shared.overwritten, 0);
-    EXPECT_EQ(Read(*buffer), 3u);
+    EXPECT_EQ(ReadNumber(*buffer), 3u);
     EXPECT_TRUE(buffer->IsEmpty());
 }
 
@@ -175,8 +154,8 @@ TEST_F(GdsBufferKindsTest, FullRingSkipsTheRecordBeingRead)
 {
     auto buffer = std::static_pointer_cast<RingBuffer<GdsSharedData>>(Make(GdsBufferKind::Ring, 2, 4));
     auto& shared = *buffer->GetSharedPart();
-    Write(*buffer, 1);
-    Write(*buffer, 2);
+    WriteNumber(*buffer, 1);
+    WriteNumber(*buffer, 2);
     std::uint8_t* reading = nullptr;
     ASSERT_TRUE(buffer->BeginRead(reading));
     std::uint8_t* writing = nullptr;
@@ -191,15 +170,15 @@ TEST_F(GdsBufferKindsTest, FullRingSkipsTheRecordBeingRead)
     std::memcpy(&value, reading, 4);
     EXPECT_EQ(value, 1u);
     buffer->EndRead();
-    EXPECT_EQ(Read(*buffer), 3u);
+    EXPECT_EQ(ReadNumber(*buffer), 3u);
 }
 
 TEST_F(GdsBufferKindsTest, RingIgnoresInvalidWritesAndUnpairedEnds)
 {
     auto buffer = std::static_pointer_cast<RingBuffer<GdsSharedData>>(Make(GdsBufferKind::Ring, 3, 4));
     auto& shared = *buffer->GetSharedPart();
-    Write(*buffer, 1);
-    Write(*buffer, 2, false);
+    WriteNumber(*buffer, 1);
+    WriteNumber(*buffer, 2, false);
     EXPECT_EQ(shared.recordCount, 1u);
     EXPECT_EQ(shared.writeIndex, 1u);
     buffer->EndRead();
@@ -232,8 +211,8 @@ TEST_F(GdsBufferKindsTest, OwnerReturnsEverythingToTheSegment)
     {
         auto owner = Make(kind, 4, 12);
         auto attached = Factory::Attach(std::static_pointer_cast<BufferBase<GdsSharedData>>(owner)->GetSharedBuffer());
-        Write(*owner, 5);
-        EXPECT_EQ(Read(*attached), 5u) << kind;
+        WriteNumber(*owner, 5);
+        EXPECT_EQ(ReadNumber(*attached), 5u) << kind;
         attached.reset();
         owner.reset();
         EXPECT_EQ(FreeMemory(), before) << kind;

@@ -26,24 +26,6 @@ protected:
     {
         return Double::Create(nullptr, size, Kiv::Endianness::LittleEndian, nullptr);
     }
-
-    static void Write(Double& buffer, std::uint32_t value)
-    {
-        std::uint8_t* data = nullptr;
-        buffer.BeginWrite(data);
-        std::memcpy(data, &value, sizeof value);
-        buffer.EndWrite(true);
-    }
-
-    static std::uint32_t Read(Double& buffer)
-    {
-        std::uint8_t* data = nullptr;
-        EXPECT_TRUE(buffer.BeginRead(data));
-        std::uint32_t value = 0;
-        std::memcpy(&value, data, sizeof value);
-        buffer.EndRead();
-        return value;
-    }
 };
 
 TEST_F(GdsDoubleBufferTest, SizesFollowTheRequestedSize)
@@ -77,10 +59,10 @@ TEST_F(GdsDoubleBufferTest, WithoutSharedPartEveryOperationFails)
 TEST_F(GdsDoubleBufferTest, RepeatedReadNeverGoesBack)
 {
     auto buffer = Make(4);
-    Write(*buffer, 1);
-    Write(*buffer, 2);
-    EXPECT_EQ(Read(*buffer), 2u);
-    EXPECT_EQ(Read(*buffer), 2u);
+    WriteNumber(*buffer, 1);
+    WriteNumber(*buffer, 2);
+    EXPECT_EQ(ReadNumber(*buffer), 2u);
+    EXPECT_EQ(ReadNumber(*buffer), 2u);
 }
 
 // Writes without a read added their marks into the other block's bit, so
@@ -90,23 +72,23 @@ TEST_F(GdsDoubleBufferTest, UnreadWritesKeepTheBufferFull)
     auto buffer = Make(4);
     for (std::uint32_t i = 1; i <= 3; ++i)
     {
-        Write(*buffer, i);
+        WriteNumber(*buffer, i);
         EXPECT_FALSE(buffer->IsEmpty()) << "after write " << i;
     }
-    EXPECT_EQ(Read(*buffer), 3u);
+    EXPECT_EQ(ReadNumber(*buffer), 3u);
     EXPECT_TRUE(buffer->IsEmpty());
 }
 
 TEST_F(GdsDoubleBufferTest, WriteDuringReadIsHandedOverAtTheEndOfTheRead)
 {
     auto buffer = Make(4);
-    Write(*buffer, 1);
+    WriteNumber(*buffer, 1);
     std::uint8_t* data = nullptr;
     buffer->BeginRead(data);
-    Write(*buffer, 2);
-    Write(*buffer, 3);
+    WriteNumber(*buffer, 2);
+    WriteNumber(*buffer, 3);
     buffer->EndRead();
-    EXPECT_EQ(Read(*buffer), 3u);
+    EXPECT_EQ(ReadNumber(*buffer), 3u);
 }
 
 struct Interleavings

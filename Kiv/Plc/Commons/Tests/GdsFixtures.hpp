@@ -142,6 +142,30 @@ inline std::string MessageOf(const std::function<void()>& f)
 namespace Kiv::Plc::Commons::Tests
 {
 
+// Writes the number into the first four bytes of the buffer.
+inline void WriteNumber(Kiv::Plc::Commons::Internal::Gds::Buffer::IGdsBuffer& buffer, std::uint32_t value,
+                        bool valid = true)
+{
+    std::uint8_t* data = nullptr;
+    buffer.BeginWrite(data);
+    std::memcpy(data, &value, sizeof value);
+    buffer.EndWrite(valid);
+}
+
+// The number in the first four bytes; the read must be valid.
+inline std::uint32_t ReadNumber(Kiv::Plc::Commons::Internal::Gds::Buffer::IGdsBuffer& buffer)
+{
+    std::uint8_t* data = nullptr;
+    EXPECT_TRUE(buffer.BeginRead(data));
+    std::uint32_t value = 0;
+    if (data != nullptr)
+    {
+        std::memcpy(&value, data, sizeof value);
+    }
+    buffer.EndRead();
+    return value;
+}
+
 // One writer and one reader, each operation cut into its steps (the copy in
 // two halves): every interleaving of the two step sequences runs on a fresh
 // 8-byte buffer from make. No read may be torn or flagged invalid, no read

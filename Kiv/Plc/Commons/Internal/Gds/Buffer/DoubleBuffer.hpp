@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Kiv/Plc/Commons/Internal/Gds/Buffer/BufferBase.hpp"
+#include "Kiv/Plc/Commons/Internal/Gds/Buffer/KindBuffer.hpp"
 #include "Kiv/Plc/Commons/Internal/Gds/Buffer/GdsBufferKind.hpp"
 #include "Kiv/Plc/Commons/Internal/Gds/Buffer/Shared/DoubleBuffer.hpp"
 #include "Kiv/System/Commons/InvalidOperationException.hpp"
@@ -17,10 +17,13 @@ namespace Kiv::Plc::Commons::Internal::Gds::Buffer
 // (see Shared::DoubleBuffer for the protocol). A second concurrent reader
 // or writer is outside its design.
 template <class T>
-class DoubleBuffer final : public BufferBase<T>
+class DoubleBuffer final : public KindBuffer<T, Shared::DoubleBuffer<T>, DoubleBuffer<T>>
 {
 public:
-    using SharedPart = Shared::DoubleBuffer<T>;
+    using Base = KindBuffer<T, Shared::DoubleBuffer<T>, DoubleBuffer<T>>;
+    using typename Base::SharedPart;
+    static constexpr const char* InvalidMessage = "DoubleBuffer is invalid: no shared data allocated yet.";
+    static constexpr const char* DestroyFailureMessage = "Unexpected error while destroying DoubleBuffer. {}";
 
     // Makes the shared part for size bytes; none when size is 0.
     static std::shared_ptr<DoubleBuffer> Create(std::shared_ptr<Layout::IDataLayout> layout, std::uint32_t size,
@@ -30,7 +33,7 @@ public:
         if (size != 0 || layout)
         {
             const std::uint64_t stride = Shared::DataBlock::Stride(size);
-            void* place = BufferBase<T>::Allocate(sizeof(SharedPart) + 2 * (sizeof(Shared::DataBlock) + stride));
+            void* place = Base::Allocate(sizeof(SharedPart) + 2 * (sizeof(Shared::DataBlock) + stride));
             shared = new (place) SharedPart;
             shared->header.InitHeader(static_cast<std::uint32_t>(GdsBufferKind::Double), record,
                                       static_cast<std::uint32_t>(endianness));
@@ -55,23 +58,10 @@ public:
     }
 
     DoubleBuffer(SharedPart* shared, std::shared_ptr<Layout::IDataLayout> layout, bool isOwner)
-        : BufferBase<T>(isOwner, std::move(layout)), sharedBuffer(shared)
+        : Base(shared, std::move(layout), isOwner)
     {
     }
 
-    ~DoubleBuffer() override
-    {
-        if (this->isOwner && this->sharedBuffer != nullptr)
-        {
-            this->FreeSharedPart(this->sharedBuffer, nullptr, "Unexpected error while destroying DoubleBuffer. {}");
-            this->sharedBuffer = nullptr;
-        }
-    }
-
-    Shared::BufferBase<T>* GetSharedBuffer() const override
-    {
-        return this->sharedBuffer != nullptr ? &this->sharedBuffer->header : nullptr;
-    }
 
     std::uint32_t GetMemorySize() const override
     {
@@ -80,13 +70,11 @@ public:
                                           2 * (sizeof(Shared::DataBlock) + Shared::DataBlock::Stride(shared.size)));
     }
     std::uint32_t GetSize() const override { return Get().size; }
-    Kiv::Endianness GetEndianness() const override { return static_cast<Kiv::Endianness>(Get().header.endianness); }
     bool IsEmpty() const override
     {
         const SharedPart& shared = Get();
         return shared.header.dataValid.load(std::memory_order_seq_cst) == 0 || shared.HasNoFreshBlock();
     }
-    void SetDataValid(bool valid) override { Get().header.dataValid.store(valid ? 1 : 0, std::memory_order_seq_cst); }
 
     bool BeginRead(std::uint8_t*& data) override
     {
@@ -132,20 +120,8 @@ public:
         }
     }
 
-    // The shared part, for tests that step its protocol.
-    SharedPart* GetSharedPart() const noexcept { return this->sharedBuffer; }
-
 private:
-    SharedPart& Get() const
-    {
-        if (this->sharedBuffer == nullptr)
-        {
-            throw Kiv::System::Commons::InvalidOperationException("DoubleBuffer is invalid: no shared data allocated yet.");
-        }
-        return *this->sharedBuffer;
-    }
-
-    SharedPart* sharedBuffer;
+    using Base::Get;
 };
 
 } // namespace Kiv::Plc::Commons::Internal::Gds::Buffer

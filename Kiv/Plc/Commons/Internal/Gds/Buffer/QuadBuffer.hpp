@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Kiv/Plc/Commons/Internal/Gds/Buffer/BufferBase.hpp"
+#include "Kiv/Plc/Commons/Internal/Gds/Buffer/KindBuffer.hpp"
 #include "Kiv/Plc/Commons/Internal/Gds/Buffer/GdsBufferKind.hpp"
 #include "Kiv/Plc/Commons/Internal/Gds/Buffer/Shared/QuadBuffer.hpp"
 #include "Kiv/System/Commons/ArgumentOutOfRangeException.hpp"
@@ -20,10 +20,13 @@ namespace Kiv::Plc::Commons::Internal::Gds::Buffer
 // writes the slot being read nor the one it wrote last in its pair, so that
 // neither side waits for the other (see Shared::QuadBuffer).
 template <class T>
-class QuadBuffer final : public BufferBase<T>
+class QuadBuffer final : public KindBuffer<T, Shared::QuadBuffer<T, typename T::Mutex>, QuadBuffer<T>>
 {
 public:
-    using SharedPart = Shared::QuadBuffer<T, typename T::Mutex>;
+    using Base = KindBuffer<T, Shared::QuadBuffer<T, typename T::Mutex>, QuadBuffer<T>>;
+    using typename Base::SharedPart;
+    static constexpr const char* InvalidMessage = "QuadBuffer is invalid: no shared data allocated yet.";
+    static constexpr const char* DestroyFailureMessage = "Unexpected error while destroying IoQuadBuffer. {}";
 
     static std::shared_ptr<QuadBuffer> Create(std::shared_ptr<Layout::IDataLayout> layout, std::uint32_t size,
                                               bool copyOnWrite, Kiv::Endianness endianness)
@@ -39,13 +42,13 @@ public:
                 throw Kiv::System::Commons::ArgumentOutOfRangeException(
                     Kiv::System::Commons::ArgumentOutOfRangeException::defaultMessage, "dataSize", size);
             }
-            void* place = BufferBase<T>::Allocate(footprint);
+            void* place = Base::Allocate(footprint);
             shared = new (place) SharedPart;
             shared->header.InitHeader(static_cast<std::uint32_t>(GdsBufferKind::Quad),
-                                      BufferBase<T>::RecordOf(layout), static_cast<std::uint32_t>(endianness));
+                                      Base::RecordOf(layout), static_cast<std::uint32_t>(endianness));
             if (shared->writerMutex.Init() != 0 || shared->readerMutex.Init() != 0)
             {
-                BufferBase<T>::Deallocate(place);
+                Base::Deallocate(place);
                 throw Kiv::System::Commons::InvalidOperationException("Could not set up the mutexes of a QuadBuffer.");
             }
             shared->readingIndex.store(0);
@@ -75,32 +78,17 @@ public:
     }
 
     QuadBuffer(SharedPart* shared, std::shared_ptr<Layout::IDataLayout> layout, bool isOwner)
-        : BufferBase<T>(isOwner, std::move(layout)), sharedBuffer(shared)
+        : Base(shared, std::move(layout), isOwner)
     {
     }
 
-    ~QuadBuffer() override
-    {
-        if (this->isOwner && this->sharedBuffer != nullptr)
-        {
-            this->FreeSharedPart(this->sharedBuffer, nullptr, "Unexpected error while destroying IoQuadBuffer. {}");
-            this->sharedBuffer = nullptr;
-        }
-    }
-
-    Shared::BufferBase<T>* GetSharedBuffer() const override
-    {
-        return this->sharedBuffer != nullptr ? &this->sharedBuffer->header : nullptr;
-    }
     std::uint32_t GetMemorySize() const override
     {
         return static_cast<std::uint32_t>(sizeof(SharedPart) +
                                           4 * (sizeof(Shared::DataBlock) + Shared::DataBlock::Stride(Get().size)));
     }
     std::uint32_t GetSize() const override { return Get().size; }
-    Kiv::Endianness GetEndianness() const override { return static_cast<Kiv::Endianness>(Get().header.endianness); }
     bool IsEmpty() const override { return Get().header.dataValid.load(std::memory_order_seq_cst) == 0; }
-    void SetDataValid(bool valid) override { Get().header.dataValid.store(valid ? 1 : 0, std::memory_order_seq_cst); }
 
     bool BeginRead(std::uint8_t*& data) override
     {
@@ -166,19 +154,8 @@ public:
         shared.writerMutex.Unlock();
     }
 
-    SharedPart* GetSharedPart() const noexcept { return this->sharedBuffer; }
-
 private:
-    SharedPart& Get() const
-    {
-        if (this->sharedBuffer == nullptr)
-        {
-            throw Kiv::System::Commons::InvalidOperationException("QuadBuffer is invalid: no shared data allocated yet.");
-        }
-        return *this->sharedBuffer;
-    }
-
-    SharedPart* sharedBuffer;
+    using Base::Get;
 };
 
 } // namespace Kiv::Plc::Commons::Internal::Gds::Buffer

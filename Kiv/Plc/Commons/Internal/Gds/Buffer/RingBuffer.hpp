@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Kiv/Plc/Commons/Internal/Gds/Buffer/BufferBase.hpp"
+#include "Kiv/Plc/Commons/Internal/Gds/Buffer/KindBuffer.hpp"
 #include "Kiv/Plc/Commons/Internal/Gds/Buffer/GdsBufferKind.hpp"
 #include "Kiv/Plc/Commons/Internal/Gds/Buffer/Shared/RingBuffer.hpp"
 #include "Kiv/System/Commons/ArgumentException.hpp"
@@ -19,10 +19,15 @@ namespace Kiv::Plc::Commons::Internal::Gds::Buffer
 // A queue of at most capacity records under one mutex; a full ring drops its
 // oldest unread record and says so through its overwritten flag.
 template <class T>
-class RingBuffer final : public BufferBase<T>
+class RingBuffer final : public KindBuffer<T, Shared::RingBuffer<T, typename T::Mutex>, RingBuffer<T>>
 {
 public:
-    using SharedPart = Shared::RingBuffer<T, typename T::Mutex>;
+    using Base = KindBuffer<T, Shared::RingBuffer<T, typename T::Mutex>, RingBuffer<T>>;
+    using typename Base::SharedPart;
+    // The record table is a second allocation.
+    static void* SecondBlock(SharedPart& shared) noexcept { return shared.recordTable.get(); }
+    static constexpr const char* InvalidMessage = "RingBuffer is invalid: no shared data allocated yet.";
+    static constexpr const char* DestroyFailureMessage = "Unexpected error while destroying RingBuffer. {}";
 
     // ArgumentException "A ring capacity less than 2 is not allowed!" before
     // anything is allocated. Capacity and record size are configured: their
@@ -55,24 +60,24 @@ public:
                 throw Kiv::System::Commons::ArgumentOutOfRangeException(
                     Kiv::System::Commons::ArgumentOutOfRangeException::defaultMessage, "capacity", capacity);
             }
-            void* place = BufferBase<T>::Allocate(footprint);
+            void* place = Base::Allocate(footprint);
             void* table = nullptr;
             try
             {
-                table = BufferBase<T>::Allocate(std::uint64_t{capacity} * sizeof(Shared::OffsetPtr<Shared::DataBlock>));
+                table = Base::Allocate(std::uint64_t{capacity} * sizeof(Shared::OffsetPtr<Shared::DataBlock>));
             }
             catch (...)
             {
-                BufferBase<T>::Deallocate(place);
+                Base::Deallocate(place);
                 throw;
             }
             shared = new (place) SharedPart;
-            shared->header.InitHeader(static_cast<std::uint32_t>(GdsBufferKind::Ring), BufferBase<T>::RecordOf(layout),
+            shared->header.InitHeader(static_cast<std::uint32_t>(GdsBufferKind::Ring), Base::RecordOf(layout),
                                       static_cast<std::uint32_t>(endianness));
             if (shared->mutex.Init() != 0)
             {
-                BufferBase<T>::Deallocate(table);
-                BufferBase<T>::Deallocate(place);
+                Base::Deallocate(table);
+                Base::Deallocate(place);
                 throw Kiv::System::Commons::InvalidOperationException("Could not set up the mutex of a RingBuffer.");
             }
             shared->size = static_cast<std::uint32_t>(total);
@@ -97,33 +102,17 @@ public:
     }
 
     RingBuffer(SharedPart* shared, std::shared_ptr<Layout::IDataLayout> layout, bool isOwner)
-        : BufferBase<T>(isOwner, std::move(layout)), sharedBuffer(shared)
+        : Base(shared, std::move(layout), isOwner)
     {
     }
 
-    ~RingBuffer() override
-    {
-        if (this->isOwner && this->sharedBuffer != nullptr)
-        {
-            this->FreeSharedPart(this->sharedBuffer, this->sharedBuffer->recordTable.get(),
-                                 "Unexpected error while destroying RingBuffer. {}");
-            this->sharedBuffer = nullptr;
-        }
-    }
-
-    Shared::BufferBase<T>* GetSharedBuffer() const override
-    {
-        return this->sharedBuffer != nullptr ? &this->sharedBuffer->header : nullptr;
-    }
     std::uint32_t GetMemorySize() const override { return Get().memoryFootprint; }
     std::uint32_t GetSize() const override { return Get().size; }
-    Kiv::Endianness GetEndianness() const override { return static_cast<Kiv::Endianness>(Get().header.endianness); }
     bool IsEmpty() const override
     {
         SharedPart& shared = Get();
         return shared.header.dataValid.load(std::memory_order_seq_cst) == 0 || shared.recordCount == 0;
     }
-    void SetDataValid(bool valid) override { Get().header.dataValid.store(valid ? 1 : 0, std::memory_order_seq_cst); }
 
     bool BeginRead(std::uint8_t*& data) override
     {
@@ -199,19 +188,8 @@ public:
         shared.mutex.Unlock();
     }
 
-    SharedPart* GetSharedPart() const noexcept { return this->sharedBuffer; }
-
 private:
-    SharedPart& Get(const char* message = "RingBuffer is invalid: no shared data allocated yet.") const
-    {
-        if (this->sharedBuffer == nullptr)
-        {
-            throw Kiv::System::Commons::InvalidOperationException(message);
-        }
-        return *this->sharedBuffer;
-    }
-
-    SharedPart* sharedBuffer;
+    using Base::Get;
 };
 
 } // namespace Kiv::Plc::Commons::Internal::Gds::Buffer

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Kiv/Plc/Commons/Internal/Gds/Buffer/BufferBase.hpp"
+#include "Kiv/Plc/Commons/Internal/Gds/Buffer/KindBuffer.hpp"
 #include "Kiv/Plc/Commons/Internal/Gds/Buffer/GdsBufferKind.hpp"
 #include "Kiv/Plc/Commons/Internal/Gds/Buffer/Shared/SingleBuffer.hpp"
 #include "Kiv/System/Commons/InvalidOperationException.hpp"
@@ -16,10 +16,13 @@ namespace Kiv::Plc::Commons::Internal::Gds::Buffer
 // One block under one process-shared mutex held from the begin to the end of
 // every read and every write.
 template <class T, class M>
-class SingleBuffer final : public BufferBase<T>
+class SingleBuffer final : public KindBuffer<T, Shared::SingleBuffer<T, M>, SingleBuffer<T, M>>
 {
 public:
-    using SharedPart = Shared::SingleBuffer<T, M>;
+    using Base = KindBuffer<T, Shared::SingleBuffer<T, M>, SingleBuffer<T, M>>;
+    using typename Base::SharedPart;
+    static constexpr const char* InvalidMessage = "SingleBuffer is invalid: no shared data allocated yet.";
+    static constexpr const char* DestroyFailureMessage = "Unexpected error while destroying SingleBuffer. {}";
 
     static std::shared_ptr<SingleBuffer> Create(std::shared_ptr<Layout::IDataLayout> layout, std::uint32_t size,
                                                 Kiv::Endianness endianness)
@@ -28,13 +31,13 @@ public:
         if (layout)
         {
             const std::uint32_t a = Shared::DataBlock::Stride(size);
-            void* place = BufferBase<T>::Allocate(std::uint64_t{sizeof(SharedPart)} + sizeof(Shared::DataBlock) + a);
+            void* place = Base::Allocate(std::uint64_t{sizeof(SharedPart)} + sizeof(Shared::DataBlock) + a);
             shared = new (place) SharedPart;
             shared->header.InitHeader(static_cast<std::uint32_t>(GdsBufferKind::Single),
-                                      BufferBase<T>::RecordOf(layout), static_cast<std::uint32_t>(endianness));
+                                      Base::RecordOf(layout), static_cast<std::uint32_t>(endianness));
             if (shared->mutex.Init() != 0)
             {
-                BufferBase<T>::Deallocate(place);
+                Base::Deallocate(place);
                 throw Kiv::System::Commons::InvalidOperationException("Could not set up the mutex of a SingleBuffer.");
             }
             shared->requestedSize = size;
@@ -46,35 +49,20 @@ public:
     }
 
     SingleBuffer(SharedPart* shared, std::shared_ptr<Layout::IDataLayout> layout, bool isOwner)
-        : BufferBase<T>(isOwner, std::move(layout)), sharedBuffer(shared)
+        : Base(shared, std::move(layout), isOwner)
     {
     }
 
-    ~SingleBuffer() override
-    {
-        if (this->isOwner && this->sharedBuffer != nullptr)
-        {
-            this->FreeSharedPart(this->sharedBuffer, nullptr, "Unexpected error while destroying SingleBuffer. {}");
-            this->sharedBuffer = nullptr;
-        }
-    }
-
-    Shared::BufferBase<T>* GetSharedBuffer() const override
-    {
-        return this->sharedBuffer != nullptr ? &this->sharedBuffer->header : nullptr;
-    }
     std::uint32_t GetMemorySize() const override
     {
         return static_cast<std::uint32_t>(sizeof(SharedPart) + sizeof(Shared::DataBlock) + Get().block->byteCount);
     }
     std::uint32_t GetSize() const override { return Get().block->byteCount; }
-    Kiv::Endianness GetEndianness() const override { return static_cast<Kiv::Endianness>(Get().header.endianness); }
     bool IsEmpty() const override
     {
         Get();
         return false;
     }
-    void SetDataValid(bool valid) override { Get().header.dataValid.store(valid ? 1 : 0, std::memory_order_seq_cst); }
 
     bool BeginRead(std::uint8_t*& data) override
     {
@@ -100,24 +88,18 @@ public:
     }
 
 private:
-    SharedPart& Get() const
-    {
-        if (this->sharedBuffer == nullptr)
-        {
-            throw Kiv::System::Commons::InvalidOperationException("SingleBuffer is invalid: no shared data allocated yet.");
-        }
-        return *this->sharedBuffer;
-    }
-
-    SharedPart* sharedBuffer;
+    using Base::Get;
 };
 
 // One block without any lock: a reader may see a write half done.
 template <class T>
-class SingleUnsyncedBuffer final : public BufferBase<T>
+class SingleUnsyncedBuffer final : public KindBuffer<T, Shared::SingleUnsyncedBuffer<T>, SingleUnsyncedBuffer<T>>
 {
 public:
-    using SharedPart = Shared::SingleUnsyncedBuffer<T>;
+    using Base = KindBuffer<T, Shared::SingleUnsyncedBuffer<T>, SingleUnsyncedBuffer<T>>;
+    using typename Base::SharedPart;
+    static constexpr const char* InvalidMessage = "SingleUnsyncedBuffer is invalid: no shared data allocated yet.";
+    static constexpr const char* DestroyFailureMessage = "Unexpected error while destroying SingleUnsyncedBuffer. {}";
 
     static std::shared_ptr<SingleUnsyncedBuffer> Create(std::shared_ptr<Layout::IDataLayout> layout,
                                                         std::uint32_t size, Kiv::Endianness endianness)
@@ -126,10 +108,10 @@ public:
         if (layout)
         {
             const std::uint32_t a = Shared::DataBlock::Stride(size);
-            void* place = BufferBase<T>::Allocate(std::uint64_t{sizeof(SharedPart)} + sizeof(Shared::DataBlock) + a);
+            void* place = Base::Allocate(std::uint64_t{sizeof(SharedPart)} + sizeof(Shared::DataBlock) + a);
             shared = new (place) SharedPart;
             shared->header.InitHeader(static_cast<std::uint32_t>(GdsBufferKind::SingleUnsynced),
-                                      BufferBase<T>::RecordOf(layout), static_cast<std::uint32_t>(endianness));
+                                      Base::RecordOf(layout), static_cast<std::uint32_t>(endianness));
             shared->requestedSize = size;
             shared->block = Shared::DataBlock::Create(reinterpret_cast<std::uint8_t*>(shared) + sizeof(SharedPart),
                                                       (size + 3) / 4 * 4);
@@ -139,36 +121,20 @@ public:
     }
 
     SingleUnsyncedBuffer(SharedPart* shared, std::shared_ptr<Layout::IDataLayout> layout, bool isOwner)
-        : BufferBase<T>(isOwner, std::move(layout)), sharedBuffer(shared)
+        : Base(shared, std::move(layout), isOwner)
     {
     }
 
-    ~SingleUnsyncedBuffer() override
-    {
-        if (this->isOwner && this->sharedBuffer != nullptr)
-        {
-            this->FreeSharedPart(this->sharedBuffer, nullptr,
-                                 "Unexpected error while destroying SingleUnsyncedBuffer. {}");
-            this->sharedBuffer = nullptr;
-        }
-    }
-
-    Shared::BufferBase<T>* GetSharedBuffer() const override
-    {
-        return this->sharedBuffer != nullptr ? &this->sharedBuffer->header : nullptr;
-    }
     std::uint32_t GetMemorySize() const override
     {
         return static_cast<std::uint32_t>(sizeof(SharedPart) + sizeof(Shared::DataBlock) + Get().block->byteCount);
     }
     std::uint32_t GetSize() const override { return Get().block->byteCount; }
-    Kiv::Endianness GetEndianness() const override { return static_cast<Kiv::Endianness>(Get().header.endianness); }
     bool IsEmpty() const override
     {
         Get();
         return false;
     }
-    void SetDataValid(bool valid) override { Get().header.dataValid.store(valid ? 1 : 0, std::memory_order_seq_cst); }
     bool BeginRead(std::uint8_t*& data) override
     {
         SharedPart& shared = Get();
@@ -184,17 +150,7 @@ public:
     void EndWrite(bool valid) override { Get().header.dataValid.store(valid ? 1 : 0, std::memory_order_seq_cst); }
 
 private:
-    SharedPart& Get() const
-    {
-        if (this->sharedBuffer == nullptr)
-        {
-            throw Kiv::System::Commons::InvalidOperationException(
-                "SingleUnsyncedBuffer is invalid: no shared data allocated yet.");
-        }
-        return *this->sharedBuffer;
-    }
-
-    SharedPart* sharedBuffer;
+    using Base::Get;
 };
 
 } // namespace Kiv::Plc::Commons::Internal::Gds::Buffer
