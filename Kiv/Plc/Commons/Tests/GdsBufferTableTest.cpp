@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <memory>
 #include <thread>
@@ -31,6 +35,22 @@ protected:
 TEST(GdsSharedDataNameTest, SegmentIsNamedAfterTheType)
 {
     EXPECT_EQ(GdsSharedData::GetSegmentName(), "Kiv_Plc_Commons_Internal_Gds_GdsSharedData");
+}
+
+// An object of the segment's name that is too small to be a segment is
+// refused before anything is read from it.
+TEST_F(GdsBufferTableTest, OpeningRefusesAnObjectTooSmallForASegment)
+{
+    GdsSharedData::CloseInstance(true);
+    const std::string name = "/" + GdsSharedData::GetSegmentName().GetStdString();
+    const int descriptor = ::shm_open(name.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0600);
+    ASSERT_GE(descriptor, 0);
+    ASSERT_EQ(::ftruncate(descriptor, 2), 0);
+    ::close(descriptor);
+    EXPECT_THROW(GdsSharedData opened, boost::interprocess::interprocess_exception);
+    GdsSharedData::Remove();
+    EXPECT_THROW(GdsSharedData opened, boost::interprocess::interprocess_exception);
+    GdsSharedData::CreateInstance(SegmentSize).Initialize();
 }
 
 TEST_F(GdsBufferTableTest, GlobalDataIsFoundByLaterHandlesOnly)
