@@ -6,10 +6,15 @@
 #   header-only view of the host's copy) are visible besides the source tree.
 find_program(KIV_ARMHF_CXX arm-linux-gnueabihf-g++)
 find_path(KIV_FMT_INCLUDE_DIR fmt/format.h)
+find_path(KIV_BOOST_INCLUDE_DIR boost/version.hpp)
 
 function(kiv_add_armhf_layout_check name)
   if(NOT KIV_ARMHF_CXX)
-    add_test(NAME ${name} COMMAND ${CMAKE_COMMAND} -E echo
+    # Boost's containers and offset pointers lay out the shared-memory records.
+  if(KIV_BOOST_INCLUDE_DIR AND NOT EXISTS ${include_view}/boost)
+    file(CREATE_LINK ${KIV_BOOST_INCLUDE_DIR}/boost ${include_view}/boost SYMBOLIC)
+  endif()
+  add_test(NAME ${name} COMMAND ${CMAKE_COMMAND} -E echo
       "arm-linux-gnueabihf-g++ is missing: run scripts/setup")
     set_tests_properties(${name} PROPERTIES LABELS unit WILL_FAIL ON)
     return()
@@ -18,6 +23,10 @@ function(kiv_add_armhf_layout_check name)
   file(MAKE_DIRECTORY ${include_view})
   if(KIV_FMT_INCLUDE_DIR AND NOT EXISTS ${include_view}/fmt)
     file(CREATE_LINK ${KIV_FMT_INCLUDE_DIR}/fmt ${include_view}/fmt SYMBOLIC)
+  endif()
+  # Boost's containers and offset pointers lay out the shared-memory records.
+  if(KIV_BOOST_INCLUDE_DIR AND NOT EXISTS ${include_view}/boost)
+    file(CREATE_LINK ${KIV_BOOST_INCLUDE_DIR}/boost ${include_view}/boost SYMBOLIC)
   endif()
   add_test(NAME ${name} COMMAND ${KIV_ARMHF_CXX} -std=c++20 -fsyntax-only -Wall -Wextra
     -I${PROJECT_SOURCE_DIR} -isystem ${include_view} ${ARGN})

@@ -57,6 +57,18 @@ SharedMemory::SharedMemory(const char* name, std::uint32_t size, std::chrono::mi
     this->segment.swap(opened);
 }
 
+SharedMemory::SharedMemory(const char* name, bip::open_only_t, std::chrono::milliseconds setUpLimit)
+{
+    if (name == nullptr)
+    {
+        throw ArgumentNullException(ArgumentNullException::defaultMessage, "name");
+    }
+    this->name = name;
+    WaitForSetUp(name, setUpLimit);
+    ManagedSegment opened(bip::open_only, name);
+    this->segment.swap(opened);
+}
+
 SharedMemory::~SharedMemory() = default;
 
 SharedMemory::ManagedSegment SharedMemory::OpenOrCreate(const char* name, std::uint32_t size,

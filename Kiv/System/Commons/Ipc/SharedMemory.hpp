@@ -1,5 +1,6 @@
 #pragma once
 
+#include <boost/interprocess/creation_tags.hpp>
 #include <boost/interprocess/indexes/iset_index.hpp>
 #include <boost/interprocess/managed_shared_memory.hpp>
 #include <boost/interprocess/mem_algo/rbtree_best_fit.hpp>
@@ -61,6 +62,11 @@ public:
     // setUpLimit (it died meanwhile) fails with timeout_when_waiting_error.
     SharedMemory(const char* name, std::uint32_t size,
                  std::chrono::milliseconds setUpLimit = DefaultSetUpLimit);
+    // Opens an existing segment only: interprocess_exception with
+    // not_found_error when there is none, so that a process that only uses
+    // a segment never creates one of a size its creator did not choose.
+    SharedMemory(const char* name, boost::interprocess::open_only_t,
+                 std::chrono::milliseconds setUpLimit = DefaultSetUpLimit);
     // Unmaps; the segment and the objects in it stay.
     ~SharedMemory();
 
@@ -72,15 +78,15 @@ public:
         return this->name;
     }
 
+    SegmentManager* GetSegmentManager() noexcept
+    {
+        return this->segment.get_segment_manager();
+    }
+
 protected:
     ManagedSegment& GetSegment() noexcept
     {
         return this->segment;
-    }
-
-    SegmentManager* GetSegmentManager() noexcept
-    {
-        return this->segment.get_segment_manager();
     }
 
 private:
