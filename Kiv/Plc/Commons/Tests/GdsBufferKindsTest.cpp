@@ -81,11 +81,11 @@ TEST_F(GdsBufferKindsTest, WithoutLayoutNoSharedPartIsMade)
     {
         auto buffer = Factory::Create(kind, nullptr, 4, false, Kiv::Endianness::LittleEndian);
         std::uint8_t* data = nullptr;
-        EXPECT_EQ(MessageOf([&] { buffer->BeginWrite(data); }),
+        EXPECT_EQ(GdsMessageOf([&] { buffer->BeginWrite(data); }),
                   std::string(GetEnumString(kind)) + "Buffer is invalid: no shared data allocated yet.");
     }
     auto ring = Factory::Create(GdsBufferKind::Ring, nullptr, 4, false, Kiv::Endianness::LittleEndian);
-    EXPECT_EQ(MessageOf([&] { ring->EndRead(); }), "SingleBufferRingBuffer is invalid: no shared data allocated yet.");
+    EXPECT_EQ(GdsMessageOf([&] { ring->EndRead(); }), "SingleBufferRingBuffer is invalid: no shared data allocated yet.");
 }
 
 TEST_F(GdsBufferKindsTest, QuadWritesGoAroundTheSlotBeingRead)
@@ -190,16 +190,16 @@ TEST_F(GdsBufferKindsTest, RingCapacityComesFromTheDataSize)
 {
     auto buffer = std::static_pointer_cast<RingBuffer<GdsSharedData>>(Make(GdsBufferKind::Ring, 0, 4));
     EXPECT_EQ(buffer->GetSharedPart()->capacity, 20u);
-    EXPECT_EQ(MessageOf([] { Make(GdsBufferKind::Ring, 1, 4); }), "A ring capacity less than 2 is not allowed!");
+    EXPECT_EQ(GdsMessageOf([] { Make(GdsBufferKind::Ring, 1, 4); }), "A ring capacity less than 2 is not allowed!");
 }
 
 // Capacity times record size wrapped in 32 bits: a huge ring got a tiny
 // allocation and wrote beyond it.
 TEST_F(GdsBufferKindsTest, RingSizesBeyondThirtyTwoBitsAreRefused)
 {
-    EXPECT_EQ(MessageOf([] { Make(GdsBufferKind::Ring, 0x40000001u, 4); }),
+    EXPECT_EQ(GdsMessageOf([] { Make(GdsBufferKind::Ring, 0x40000001u, 4); }),
               "Parameter is out of range: 'capacity' = '1073741825'");
-    EXPECT_EQ(MessageOf([] { Make(GdsBufferKind::Quad, 0xFFFFFFF0u, 4); }),
+    EXPECT_EQ(GdsMessageOf([] { Make(GdsBufferKind::Quad, 0xFFFFFFF0u, 4); }),
               "Parameter is out of range: 'dataSize' = '4294967280'");
 }
 

@@ -69,12 +69,12 @@ TEST_F(GdsBufferTableTest, GlobalDataIsFoundByLaterHandlesOnly)
 TEST_F(GdsBufferTableTest, TableIsCreatedOnceAndFoundThroughEveryView)
 {
     EXPECT_EQ(Global().TryGetBufferManagement(), nullptr);
-    EXPECT_EQ(MessageOf([] { Global().GetBufferManagement(); }),
+    EXPECT_EQ(GdsMessageOf([] { Global().GetBufferManagement(); }),
               "Could not find buffer management system with name SharedBufferManagementSystem");
-    EXPECT_EQ(MessageOf([] { Global().DisposeBufferManagementSystem(); }),
+    EXPECT_EQ(GdsMessageOf([] { Global().DisposeBufferManagementSystem(); }),
               "'SharedBufferManagementSystem'-SHM does not exist.");
     auto created = Global().CreateBufferManagementSystem();
-    EXPECT_EQ(MessageOf([] { Global().CreateBufferManagementSystem(); }),
+    EXPECT_EQ(GdsMessageOf([] { Global().CreateBufferManagementSystem(); }),
               "'SharedBufferManagementSystem'-SHM already exists");
     auto first = Global().GetBufferManagement();
     auto second = Global().GetBufferManagement();
@@ -106,7 +106,7 @@ TEST_F(GdsBufferTableTest, CounterWrapFailsOnceThenRestartsAtOne)
     auto& shared = static_cast<BufferManagementSystem&>(*table).GetSharedSystem();
     shared.SetNextBufferId(4294967295u);
     EXPECT_EQ(shared.GenerateBufferID(), 4294967295u);
-    EXPECT_EQ(MessageOf([&] { shared.GenerateBufferID(); }), "Could not find a valid BufferID.");
+    EXPECT_EQ(GdsMessageOf([&] { shared.GenerateBufferID(); }), "Could not find a valid BufferID.");
     EXPECT_EQ(shared.GenerateBufferID(), 1u);
 }
 
@@ -118,9 +118,9 @@ TEST_F(GdsBufferTableTest, UnknownIdentifiersAndKindsChangeNothing)
     std::shared_ptr<IGdsBuffer> found = buffer;
     EXPECT_FALSE(table->TryGetBufferPtrByBufferID(7, found));
     EXPECT_EQ(found, nullptr);
-    EXPECT_EQ(MessageOf([&] { table->GetBufferPtrByBufferID(7); }), "Could not find buffer with ID '7'.");
-    EXPECT_EQ(MessageOf([&] { table->RemoveBuffer(7); }), "Could not find buffer with ID '7'.");
-    EXPECT_EQ(MessageOf([&] {
+    EXPECT_EQ(GdsMessageOf([&] { table->GetBufferPtrByBufferID(7); }), "Could not find buffer with ID '7'.");
+    EXPECT_EQ(GdsMessageOf([&] { table->RemoveBuffer(7); }), "Could not find buffer with ID '7'.");
+    EXPECT_EQ(GdsMessageOf([&] {
                   table->AddBuffer(GdsBufferKind::Handshake, 4, nullptr, Kiv::Endianness::LittleEndian, false, found);
               }),
               "Invalid parameter value: 'bufferKind' = '8'");

@@ -20,7 +20,7 @@ class GdsContextTest : public GdsSegmentTest
 
 TEST_F(GdsContextTest, ContextExistsOnlyDuringASetUp)
 {
-    EXPECT_EQ(MessageOf([] { Global().GetGdsContext(); }), "Could not get shared GdsContext.");
+    EXPECT_EQ(GdsMessageOf([] { Global().GetGdsContext(); }), "Could not get shared GdsContext.");
     {
         GdsContext owner = Global().CreateGdsContext(false);
         GdsContext second = Global().CreateGdsContext(true);
@@ -29,7 +29,7 @@ TEST_F(GdsContextTest, ContextExistsOnlyDuringASetUp)
         viewer.AddConnectedComponent("a", true);
         EXPECT_TRUE(owner.IsComponentEnabled("a"));
     }
-    EXPECT_EQ(MessageOf([] { Global().GetGdsContext(); }), "Could not get shared GdsContext.");
+    EXPECT_EQ(GdsMessageOf([] { Global().GetGdsContext(); }), "Could not get shared GdsContext.");
 }
 
 TEST_F(GdsContextTest, RecordsComponentsAndConnectors)

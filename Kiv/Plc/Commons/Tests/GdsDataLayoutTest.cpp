@@ -128,7 +128,7 @@ TEST_F(GdsDataLayoutTest, SortedOfThreeScalars)
     EXPECT_EQ(layout->GetMemorySize(), 16u);
     auto ab = Build(DataLayoutKind::Sorted, {{"a", DataType::Int32}, {"b", DataType::Int32}});
     EXPECT_EQ(ab->GetVariableOffset("b"), 0u);
-    EXPECT_EQ(MessageOf([&] { ab->GetVariableOffset("c"); }), "GetVariableInfo: Variable 'c' does not exist.");
+    EXPECT_EQ(GdsMessageOf([&] { ab->GetVariableOffset("c"); }), "GetVariableInfo: Variable 'c' does not exist.");
 }
 
 TEST_F(GdsDataLayoutTest, ExplicitTakesConfiguredOffsets)
@@ -140,7 +140,7 @@ TEST_F(GdsDataLayoutTest, ExplicitTakesConfiguredOffsets)
     EXPECT_EQ(layout->GetVariableBitOffset("b5"), 5u);
     EXPECT_FALSE(ReadOnly(layout));
     auto& own = static_cast<DataLayout<GdsSharedData>&>(*layout);
-    EXPECT_EQ(MessageOf([&] { own.AppendVariable("i", {DataType::Int8, 1}, 1); }),
+    EXPECT_EQ(GdsMessageOf([&] { own.AppendVariable("i", {DataType::Int8, 1}, 1); }),
               "Datalayout: Variable 'i' already exists!");
 }
 
@@ -151,7 +151,7 @@ TEST_F(GdsDataLayoutTest, ExplicitWithoutOffsetsFailsAndKeepsWhatWasAdded)
     uint32_t offset = 0;
     EXPECT_TRUE(layout->TryGetVariableOffset("a", offset));
     DataLayoutSettings settings;
-    EXPECT_EQ(MessageOf([&] { settings.GetExplicitVarOffsets("p"); }),
+    EXPECT_EQ(GdsMessageOf([&] { settings.GetExplicitVarOffsets("p"); }),
               "GetExplicitVarOffsets: Could not find explicit offsets of Port 'p'.");
 }
 
@@ -189,9 +189,9 @@ TEST_F(GdsDataLayoutTest, CompletedLayoutRefusesNewVariables)
 {
     auto layout = Build(DataLayoutKind::Sorted, {{"x", DataType::Int8}});
     auto& own = static_cast<DataLayout<GdsSharedData>&>(*layout);
-    EXPECT_EQ(MessageOf([&] { own.AppendVariable("y", {DataType::Int8, 1}, 1); }),
+    EXPECT_EQ(GdsMessageOf([&] { own.AppendVariable("y", {DataType::Int8, 1}, 1); }),
               "Datalayout: Append variable 'y' to is not allowed. Data layout is readonly.");
-    EXPECT_EQ(MessageOf([&] { own.InsertVariable("y", {DataType::Int8, 1}, 1, 0, 0); }),
+    EXPECT_EQ(GdsMessageOf([&] { own.InsertVariable("y", {DataType::Int8, 1}, 1, 0, 0); }),
               "InsertVariable: InsertVariable 'y' is not allowed.");
 }
 

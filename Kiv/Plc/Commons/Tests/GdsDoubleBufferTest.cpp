@@ -49,9 +49,9 @@ TEST_F(GdsDoubleBufferTest, WithoutSharedPartEveryOperationFails)
     auto buffer = Make(0);
     EXPECT_EQ(buffer->GetSharedBuffer(), nullptr);
     std::uint8_t* data = nullptr;
-    EXPECT_EQ(MessageOf([&] { buffer->BeginRead(data); }), "DoubleBuffer is invalid: no shared data allocated yet.");
-    EXPECT_EQ(MessageOf([&] { buffer->BeginWrite(data); }), "DoubleBuffer is invalid: no shared data allocated yet.");
-    EXPECT_EQ(MessageOf([&] { buffer->EndWrite(true); }), "DoubleBuffer is invalid: no shared data allocated yet.");
+    EXPECT_EQ(GdsMessageOf([&] { buffer->BeginRead(data); }), "DoubleBuffer is invalid: no shared data allocated yet.");
+    EXPECT_EQ(GdsMessageOf([&] { buffer->BeginWrite(data); }), "DoubleBuffer is invalid: no shared data allocated yet.");
+    EXPECT_EQ(GdsMessageOf([&] { buffer->EndWrite(true); }), "DoubleBuffer is invalid: no shared data allocated yet.");
 }
 
 // Two writes, then two reads: the second read handed back the older block

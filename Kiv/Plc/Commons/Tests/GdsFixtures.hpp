@@ -115,7 +115,7 @@ private:
 };
 
 // The message of what f throws, or "" when it throws nothing.
-inline std::string MessageOf(const std::function<void()>& f)
+inline std::string GdsMessageOf(const std::function<void()>& f)
 {
     try
     {
