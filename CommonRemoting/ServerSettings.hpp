@@ -19,6 +19,9 @@ struct ServerSettings
     // otherwise: every connection holds a worker thread, so an unbounded
     // default lets any peer exhaust the process's threads.
     static constexpr std::uint32_t DefaultMaxConnections = 64;
+    // What the decoded arguments of one request may make the server allocate
+    // unless the configuration says otherwise.
+    static constexpr std::uint32_t DefaultMaxRequestAllocation = 16u * 1024 * 1024;
 
     // Upper bound on simultaneous connections of one server; 0 lifts the bound
     // (an explicit choice of the configuration).
@@ -28,6 +31,11 @@ struct ServerSettings
     // Handed by reference to every socket stream and remoting stream of the
     // server's connections.
     StreamSettings streamSettings;
+    // Bytes that decoding the arguments of one request may allocate on the
+    // server (array elements grow far beyond their bytes on the wire: a 1-byte
+    // Void becomes a whole variant). A request over it ends its connection;
+    // 0 lifts the bound (an explicit choice of the configuration).
+    std::uint32_t maxRequestAllocation = DefaultMaxRequestAllocation;
     // Whether requests must pass authorization.
     bool authorize = false;
     // Used by the gateway's authorization sink when authorize is set; owned by

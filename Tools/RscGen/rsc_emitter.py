@@ -31,6 +31,7 @@ FRAMEWORK_HEADERS = {
     "write_enumerator": "Kiv/System/Rsc/Services/IRscWriteEnumerator.hpp",
     "delegate": "Kiv/delegate.hpp",
     "client": "Kiv/System/Rsc/Services/RscClient.hpp",
+    "client_reference": "Kiv/System/Rsc/Services/RscClientReference.hpp",
     "client_context": "Kiv/System/Rsc/Services/RscClientContext.hpp",
     "server_context": "Kiv/System/Rsc/Services/RscServerContext.hpp",
     "errors": "Kiv/System/Rsc/Services/RscErrors.hpp",
@@ -153,8 +154,9 @@ def interface(service):
 def proxy_header(service):
     name = f"{service.base_name}Proxy"
     lines = [
-        f"// Marshals every call of {service.interface_name} over an RscClient that the",
-        "// creator owns and keeps alive for the proxy's life.",
+        f"// Marshals every call of {service.interface_name} over an RscClient. A client",
+        "// under shared ownership is held weakly: after its owner closed or dropped it",
+        "// a call fails with the transport's not-connected exception.",
         f"class {name} : public {RSC}::IRscServiceProxy, public {service.interface_name}",
         "{",
         "public:",
@@ -172,12 +174,13 @@ def proxy_header(service):
     ]
     lines += [f"    {signature(service, m, i)} override;" for m, i in slots(service)]
     lines += ["", "private:", "    std::uint16_t providerHandle;", "    std::uint16_t serviceHandle;",
-              f"    {RSC}::RscClient& client;",
+              f"    {RSC}::RscClientReference client;",
               "    // The client's reconnect count that serviceHandle belongs to (handles are",
               "    // numbered per session); the client re-resolves the handle when it moved on.",
               "    std::uint32_t serviceHandleReconnectCount;", "};"]
     forward = "namespace Kiv::System::Rsc::Services\n{\nclass RscClient;\n}\n\n"
-    includes = {f"{service.folder}/{service.interface_name}.hpp", FRAMEWORK_HEADERS["proxy"], "cstdint"}
+    includes = {f"{service.folder}/{service.interface_name}.hpp", FRAMEWORK_HEADERS["proxy"],
+                FRAMEWORK_HEADERS["client_reference"], "cstdint"}
     return _header(service, includes, "\n".join(lines) + "\n", forward)
 
 
@@ -188,8 +191,8 @@ def _proxy_method(service, method):
     body = [
         f"{signature(service, method, False, proxy + '::')}",
         "{",
-        "    ProxyTransaction rscTransaction(this->client, *this);",
-        f"    {RSC}::RscClientContext rscContext(this->client);",
+        "    ProxyTransaction rscTransaction(this->client.Lock(), *this);",
+        f"    {RSC}::RscClientContext rscContext(rscTransaction.GetClient());",
         f"    rscContext.BeginServiceInvocationRequest(this->providerHandle, this->serviceHandle, {method.number});",
     ]
     if request:
@@ -261,14 +264,17 @@ def proxy_source(service):
     factory = f"{service.base_name}ProxyFactory"
     prelude = (
         "namespace\n{\n\n"
-        "// Begins the client's transaction for one call and ends it however the call leaves.\n"
+        "// Begins the client's transaction for one call and ends it however the call\n"
+        "// leaves; keeps the client alive for the call.\n"
         "class ProxyTransaction\n{\npublic:\n"
-        f"    ProxyTransaction({RSC}::RscClient& client, {RSC}::IRscServiceProxy& proxy) : client(client), proxy(proxy)\n"
-        "    {\n        client.BeginTransaction(proxy);\n    }\n"
-        "    ~ProxyTransaction() { client.EndTransaction(proxy); }\n"
+        f"    ProxyTransaction(std::shared_ptr<{RSC}::RscClient> client, {RSC}::IRscServiceProxy& proxy)\n"
+        "        : client(std::move(client)), proxy(proxy)\n"
+        "    {\n        this->client->BeginTransaction(proxy);\n    }\n"
+        "    ~ProxyTransaction() { this->client->EndTransaction(proxy); }\n"
         "    ProxyTransaction(const ProxyTransaction&) = delete;\n"
         "    ProxyTransaction& operator=(const ProxyTransaction&) = delete;\n\n"
-        f"private:\n    {RSC}::RscClient& client;\n    {RSC}::IRscServiceProxy& proxy;\n}};\n\n"
+        f"    {RSC}::RscClient& GetClient() const {{ return *this->client; }}\n\n"
+        f"private:\n    std::shared_ptr<{RSC}::RscClient> client;\n    {RSC}::IRscServiceProxy& proxy;\n}};\n\n"
         "} // namespace\n\n"
     )
     parts = [
@@ -281,8 +287,9 @@ def proxy_source(service):
         f"void {proxy}::ResolveServiceHandle()\n{{\n"
         "    // Read first: a handle resolved during a later reconnect must not be\n"
         "    // taken for the count of this one.\n"
-        "    const std::uint32_t reconnectCount = this->client.GetReconnectCount();\n"
-        f"    this->serviceHandle = this->client.GetServiceHandle(this->providerHandle, {factory}::GetInstance().GetServiceName());\n"
+        f"    const std::shared_ptr<{RSC}::RscClient> client = this->client.Lock();\n"
+        "    const std::uint32_t reconnectCount = client->GetReconnectCount();\n"
+        f"    this->serviceHandle = client->GetServiceHandle(this->providerHandle, {factory}::GetInstance().GetServiceName());\n"
         "    this->serviceHandleReconnectCount = reconnectCount;\n}\n",
         f"std::uint32_t {proxy}::GetServiceHandleReconnectCount() const\n{{\n    return this->serviceHandleReconnectCount;\n}}\n",
     ]
@@ -290,7 +297,7 @@ def proxy_source(service):
         parts.append(_proxy_impl_method(service, method) if impl_form else _proxy_method(service, method))
     includes = {
         f"{service.folder}/{proxy}.hpp", f"{service.folder}/{factory}.hpp", FRAMEWORK_HEADERS["codec"],
-        FRAMEWORK_HEADERS["client"], FRAMEWORK_HEADERS["client_context"],
+        FRAMEWORK_HEADERS["client"], FRAMEWORK_HEADERS["client_context"], "memory", "utility",
     }
     kinds = {p.kind for m in service.methods for p in m.parameters}
     if "stream" in kinds:
@@ -385,6 +392,12 @@ def _stub_method(service, method):
         body.append(f"    {return_type(method)} rscResult = {call};")
     else:
         body.append(f"    {call};")
+    # Request data the implementation left would stay on the connection.
+    for p in request:
+        if p.kind == "stream":
+            body.append(f"    {p.name}.GetRscStreamInternal().DrainUnread({RSC}::RscStream::MaxUnreadDrain);")
+        elif p.kind == "enumerator":
+            body.append(f"    {p.name}.DrainUnread({p.name}.MaxUnreadDrain);")
     if not method.confirms_before_call:
         body.append("    rscWriter.GetRemotingWriter().WriteConfirmation(false);")
     for p in response:

@@ -71,6 +71,8 @@ void Notification::Deserialize(RscReader& reader)
     payload.reserve(std::min<std::size_t>(count, MaxReservedFields));
     for (std::uint32_t i = 0; i < count; ++i)
     {
+        // A Void field is one byte on the wire and a whole variant here.
+        reader.GetRemotingReader().ChargeAllocation(sizeof(Field));
         Field field;
         reader.GetRemotingReader().ReadObject(field);
         payload.push_back(field);

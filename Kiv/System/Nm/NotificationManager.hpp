@@ -39,7 +39,7 @@ namespace Kiv::System::Nm
 // the process's dispatcher, which the manager creates and owns.
 //
 //     auto& manager = NotificationManager::GetInstance();
-//     const NotificationNameId id = manager.RegisterNotification("Arp.Plc.Domain.Stop", "Plc", Severity::Info, typeId);
+//     const NotificationNameId id = manager.RegisterNotification("Kiv.Plc.Domain.Plc.StateChanged", "Plc", Severity::Info, typeId);
 //     manager.SendNotification(id, DateTime::GetUtcNow(), StringPayload("stopped"));
 //
 // Any thread may call any operation: the manager keeps no mutable state after

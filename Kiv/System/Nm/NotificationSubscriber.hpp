@@ -17,7 +17,7 @@ namespace Kiv::System::Nm
 // delivered notification to the handlers attached to NotificationReceived
 // (method and static-function delegates; lambdas are refused by the event).
 //
-//     NotificationSubscriber subscriber("Arp.Plc.Domain");
+//     NotificationSubscriber subscriber("Kiv.Plc.Domain");
 //     subscriber.NotificationReceived.Add(NotificationSubscriber::Handler(this, &Component::OnPlcEvent));
 //
 // Its address identifies the subscription, so it moves but never copies; a

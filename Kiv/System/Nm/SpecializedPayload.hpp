@@ -31,17 +31,21 @@ public:
     // The readable type name of T, which names the payload type at the broker.
     static String GetPayloadTypeName() { return TypeName<T>().GetName(); }
 
-    // Resolved once per type at the notification manager's information
-    // interface, then cached.
+    // Resolved once per type and information interface (the notification
+    // manager's, or the broker's), then cached for that interface: another
+    // interface entered later is asked again.
     static PayloadTypeId GetPayloadTypeId()
     {
-        std::uint16_t id = cachedPayloadTypeId.load(std::memory_order_relaxed);
-        if (id == 0)
+        INotificationManagerInfo& info = SpecializedPayloadHelper::GetINotificationManagerInfo();
+        const std::uint64_t serial = info.GetInfoSerial();
+        const std::uint64_t cached = cachedPayloadTypeId.load(std::memory_order_relaxed);
+        if ((cached >> 16) == serial && (cached & 0xFFFFu) != 0)
         {
-            id = SpecializedPayloadHelper::GetINotificationManagerInfo().GetPayloadTypeId(GetPayloadTypeName()).GetValue();
-            // Concurrent first uses may both ask; they store the same answer.
-            cachedPayloadTypeId.store(id, std::memory_order_relaxed);
+            return PayloadTypeId(static_cast<std::uint16_t>(cached & 0xFFFFu));
         }
+        const std::uint16_t id = info.GetPayloadTypeId(GetPayloadTypeName()).GetValue();
+        // Concurrent first uses may both ask; they store the same answer.
+        cachedPayloadTypeId.store((serial << 16) | id, std::memory_order_relaxed);
         return PayloadTypeId(id);
     }
 
@@ -91,7 +95,9 @@ protected:
 
 private:
     GenericPayload payload;
-    static inline std::atomic<std::uint16_t> cachedPayloadTypeId{0};
+    // The serial of the information interface (upper 48 bits) and the id it
+    // gave (lower 16 bits); 0 while none.
+    static inline std::atomic<std::uint64_t> cachedPayloadTypeId{0};
 };
 
 } // namespace Kiv::System::Nm

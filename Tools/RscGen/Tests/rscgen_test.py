@@ -120,9 +120,34 @@ class DescriptionModelTest(unittest.TestCase):
         self.assertIn("serviceHandleReconnectCount(client.GetReconnectCount())", source)
         resolve = source[source.index("void ThingServiceProxy::ResolveServiceHandle()"):]
         resolve = resolve[:resolve.index("\n}\n")]
-        self.assertLess(resolve.index("this->client.GetReconnectCount()"), resolve.index("this->client.GetServiceHandle("))
+        self.assertLess(resolve.index("client->GetReconnectCount()"), resolve.index("client->GetServiceHandle("))
         self.assertTrue(resolve.rstrip().endswith("this->serviceHandleReconnectCount = reconnectCount;"))
         self.assertIn("return this->serviceHandleReconnectCount;", source)
+
+    def test_proxy_pins_its_client_for_each_call(self):
+        # Pins: proxies held a bare reference to their client, which the
+        # service manager frees when it closes its connections.
+        service = parse(HEAD + "method void A()\n")
+        service.source_name = "test.rsc"
+        header = rsc_emitter.proxy_header(service)
+        self.assertIn("RscClientReference client;", header)
+        self.assertNotIn("RscClient& client;", header)
+        source = rsc_emitter.proxy_source(service)
+        self.assertIn("ProxyTransaction rscTransaction(this->client.Lock(), *this);", source)
+
+
+class StubDrainTest(unittest.TestCase):
+    def test_stub_drains_request_input_the_implementation_left(self):
+        # Pins: an unread request stream or enumerator stayed on the
+        # connection, which then dropped.
+        service = parse(HEAD + "method void A(stream in data)\nmethod void B(enumerator array in int32_t values)\n")
+        service.source_name = "test.rsc"
+        source = rsc_emitter.stub_source(service)
+        for name, drain in (("A", "data.GetRscStreamInternal().DrainUnread("),
+                            ("B", "values.DrainUnread(values.MaxUnreadDrain);")):
+            body = source[source.index(f"void ThingServiceStub::Invoke{name}("):]
+            body = body[:body.index("\n}\n")]
+            self.assertLess(body.index("this->GetImplementation()."), body.index(drain))
 
 
 class GeneratorRunTest(unittest.TestCase):

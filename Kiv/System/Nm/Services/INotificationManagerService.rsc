@@ -2,6 +2,8 @@
 # registration by payload type name, sending and the information queries.
 service Kiv::System::Nm::Services::INotificationManagerService
 provider "Kiv"
+authorize
+factory
 include "Kiv/System/Nm/NotificationId.hpp"
 include "Kiv/System/Nm/NotificationNameId.hpp"
 include "Kiv/System/Nm/NotificationRegistrationInfo.hpp"

@@ -150,6 +150,7 @@ protected:
         for (auto& [role, process] : this->processes)
         {
             EXPECT_EQ(process->WaitForExit(), "exit 0") << role << ": " << process->GetErrors();
+
         }
         const auto took =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin);
@@ -309,10 +310,9 @@ TEST_F(CrossProcessNotificationSystemTest, ShuttingDownAllThreeEndsInBoundedTime
         EXPECT_GT(refused, 0) << b.GetOutput();
 
         const auto took = this->TerminateAll(entry.description);
-        // The bound is 2 s; the margin is for a loaded machine and the
-        // sanitizers (a few hundred milliseconds are usual even then). A wait
-        // without a bound fails it.
-        EXPECT_LT(took, std::chrono::seconds(2) + std::chrono::seconds(3));
+        // The bound the shutdown claims: a wait without a bound (a stop that
+        // joins a thread stuck in a dispatcher call) fails it.
+        EXPECT_LT(took, std::chrono::seconds(2));
         this->processes.clear();
     }
 }

@@ -1,4 +1,5 @@
 #include "Kiv/System/Nm/Internal/NonBlockingNotificationSending/Proxy.hpp"
+#include "Kiv/System/Nm/Internal/WorkerGate.hpp"
 
 #include "Kiv/System/Commons/ArgumentNullException.hpp"
 #include "Kiv/System/Commons/ArgumentOutOfRangeException.hpp"
@@ -11,6 +12,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <memory>
 #include <set>
 #include <stdexcept>
@@ -283,6 +285,36 @@ TEST_F(NonBlockingNotificationSendingProxyTest, DestroyingWithQueuedCallsFinishe
     EXPECT_TRUE(queuedRegister.IsValid());
     EXPECT_FALSE(queuedRegister.HasValue());
     EXPECT_EQ(1U, this->sending.GetCalls().size());
+}
+
+// Pins: the destruction joined the sending thread without bound, so a send
+// that never returned (a broker that does not answer) held the process's
+// shutdown for ever.
+TEST_F(NonBlockingNotificationSendingProxyTest, DestroyingLeavesACallThatDoesNotReturnBehindAfterItsBound)
+{
+    auto proxy = std::make_unique<Proxy>(this->sending, 4);
+    this->sending.Block();
+    Future<NotificationId> inProgress =
+        proxy->NonBlockingSendNotification(NotificationNameId(1), SomeTimestamp(), MakeFields({1}));
+    ASSERT_TRUE(this->sending.WaitForCalls(1));
+
+    auto destroyed = std::async(std::launch::async, [&] { proxy.reset(); });
+    const bool bounded = destroyed.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    this->sending.Release();
+    destroyed.get();
+    EXPECT_TRUE(bounded) << "the destruction waited for the call in progress";
+    EXPECT_TRUE(LogContains("Thread NmNonBlocking has not ended 500 ms after the stop; left behind in the sending call in progress"));
+    // Back from its call, the thread fails the call's future and ends
+    // without touching the proxy.
+    ASSERT_TRUE(WaitForCompletion(inProgress));
+    EXPECT_TRUE(inProgress.HasException());
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (Kiv::System::Nm::Internal::WorkerGate::ReapAbandoned() != 0 &&
+           std::chrono::steady_clock::now() < giveUp)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(0u, Kiv::System::Nm::Internal::WorkerGate::ReapAbandoned());
 }
 
 TEST_F(NonBlockingNotificationSendingProxyTest, QueuedPayloadSendKeepsItsOwnCopyOfTheFields)

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -291,7 +292,10 @@ TEST_F(NotificationBrokerThreadTest, DrainTimeBoundsTheStop)
     EXPECT_EQ(1u, CountStartingWith(MessagesAt(*this->recorder, "WARN"), "NotificationBrokerThread: discarded "));
 }
 
-TEST_F(NotificationBrokerThreadTest, StopReportsADispatcherCallThatDoesNotReturn)
+// Pins: after its bounded wait the stop still joined the thread without
+// bound, so a dispatcher call that never returned held the broker's (and the
+// main process's) shutdown for ever.
+TEST_F(NotificationBrokerThreadTest, StopLeavesADispatcherCallThatDoesNotReturnBehind)
 {
     const NotificationNameId name = this->namesOwner->Add("A");
     auto stuck = std::make_shared<CollectingDispatcherService>();
@@ -304,24 +308,37 @@ TEST_F(NotificationBrokerThreadTest, StopReportsADispatcherCallThatDoesNotReturn
     this->dispatchTableOwner->Add(name, this->dispatchersOwner->Add("Stuck", stuck));
     this->CreateThread(10, milliseconds(50));
     ASSERT_TRUE(this->Push(1, name));
+    ASSERT_TRUE(this->Push(2, name));
     this->thread->Start();
     while (!entered)
     {
         std::this_thread::sleep_for(milliseconds(1));
     }
-    const std::string report =
-        "NotificationBrokerThread has not ended 300 ms after the stop; waiting for the dispatcher call in progress";
-    std::thread opener([&] {
-        const Clock::time_point giveUp = Clock::now() + std::chrono::seconds(20);
-        while (CountStartingWith(this->Errors(), report) == 0 && Clock::now() < giveUp)
-        {
-            std::this_thread::sleep_for(milliseconds(5));
-        }
+    auto stopped = std::async(std::launch::async, [&] { this->thread->StopNotificationBrokerThread(); });
+    const bool bounded = stopped.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    if (!bounded)
+    {
         gate.Open();
-    });
-    this->thread->StopNotificationBrokerThread();
-    opener.join();
-    EXPECT_EQ(1u, CountStartingWith(this->Errors(), report));
+    }
+    stopped.get();
+    ASSERT_TRUE(bounded) << "the stop waited for the dispatcher call";
+    EXPECT_EQ(1u, CountStartingWith(this->Errors(),
+                      "NotificationBrokerThread has not ended 300 ms after the stop; left behind in the dispatcher "
+                      "call in progress"));
+
+    // Everything the thread used goes before its call returns.
+    this->thread.reset();
+    this->queue.reset();
+    this->dispatchTableOwner.reset();
+    this->dispatchersOwner.reset();
+    this->namesOwner.reset();
+    gate.Open();
+    const Clock::time_point giveUp = Clock::now() + std::chrono::seconds(20);
+    while (Internal::WorkerGate::ReapAbandoned() != 0 && Clock::now() < giveUp)
+    {
+        std::this_thread::sleep_for(milliseconds(2));
+    }
+    EXPECT_EQ(0u, Internal::WorkerGate::ReapAbandoned());
     EXPECT_EQ(1u, stuck->GetDeliveries().size());
 }
 

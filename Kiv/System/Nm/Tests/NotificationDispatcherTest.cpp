@@ -237,6 +237,39 @@ TEST_F(NotificationDispatcherTest, ThrowingSubscriberDoesNotStopTheOthersAndIsRe
     }
 }
 
+// Pins: a subscriber that threw while receiving an exception notification
+// (its own process's or another's) made the dispatcher send another one, which
+// came back to it, for ever, each with an Error line.
+TEST_F(NotificationDispatcherTest, ExceptionWhileDeliveringAnExceptionNotificationIsLoggedOnceAndNotReported)
+{
+    RecordingSubscriber thrower(this->calls, "thrower", [] { throw std::runtime_error("boom"); });
+    const std::string ownName = "Kiv.System.Nm.ExceptionDuringNotify.TestProcess";
+    const NotificationNameId own = this->dispatcher->Subscribe(ownName.c_str(), &thrower);
+    ASSERT_EQ(this->dispatcher->GetExceptionNotificationId(), own);
+    const NotificationNameId other =
+        this->dispatcher->Subscribe("Kiv.System.Nm.ExceptionDuringNotify.OtherProcess", &thrower);
+    const std::size_t logged = this->DispatcherLog().size();
+    const std::size_t sent = this->ExceptionTexts().size();
+
+    for (int round = 0; round < 50; ++round)
+    {
+        EXPECT_EQ(std::vector<std::string>{"thrower"}, this->DispatchAndTake({own}));
+        EXPECT_EQ(std::vector<std::string>{"thrower"}, this->DispatchAndTake({other}));
+    }
+    EXPECT_EQ(sent, this->ExceptionTexts().size());
+    const std::vector<std::string> lines = Tail(this->DispatcherLog(), logged);
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_EQ("Caught an exception during dispatching notification '" + ownName +
+                  "': boom (not reported as a notification; later ones are logged at most once a minute)",
+        lines.front());
+
+    // Other notifications are still reported.
+    const NotificationNameId id = this->dispatcher->Subscribe("Test.A", &thrower);
+    EXPECT_EQ(std::vector<std::string>{"thrower"}, this->DispatchAndTake({id}));
+    EXPECT_EQ(sent + 1, this->ExceptionTexts().size());
+    this->dispatcher->UnsubscribeFromAll(&thrower);
+}
+
 // Pins: an error text longer than a StringPayload takes made the report throw
 // inside delivery, so the subscribers after the throwing one got nothing.
 TEST_F(NotificationDispatcherTest, OverlongErrorTextIsCutAtACharacterAndDeliveryGoesOn)

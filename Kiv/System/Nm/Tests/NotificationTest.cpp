@@ -221,6 +221,26 @@ TEST(NotificationTest, AnnouncedFieldCountDoesNotSizeTheAllocation)
     EXPECT_LE(received.GetPayload().capacity(), Notification::MaxReservedFields);
 }
 
+// Pins: every 1-byte Void field of a notification became a 536-byte variant
+// before any check; the fields count against the request's allocation bound.
+TEST(NotificationTest, FieldsCountAgainstTheRequestsAllocationBound)
+{
+    Bytes bytes = Encode(WireSettings{}, [](auto& w) { SampleNotification({}).Serialize(w); });
+    constexpr std::uint32_t fields = 100000;
+    for (std::size_t i = 0; i < 4; ++i)
+    {
+        bytes[bytes.size() - 4 + i] = static_cast<std::uint8_t>(fields >> (8 * i));
+    }
+    bytes.resize(bytes.size() + fields, 0x01);
+    WireReader reader(bytes, WireSettings{});
+    reader.Get().GetRemotingReader().SetAllocationLimit(1024 * 1024);
+    Notification received;
+    const Outcome outcome = OutcomeOf([&] { received.Deserialize(reader.Get()); });
+    EXPECT_EQ(outcome.kind, Outcome::Kind::TransportAbort);
+    EXPECT_EQ(outcome.code, 0x40000009u);
+    EXPECT_LE(received.GetPayload().size() * sizeof(RscVariant<512>), 1024u * 1024u);
+}
+
 TEST(NotificationRegistrationInfoTest, NameOnlyRecordIsASubscribedName)
 {
     const NotificationRegistrationInfo info(NotificationNameId(9), "Test.Nm.Ping");

@@ -78,6 +78,25 @@ TEST_F(StringPayloadTest, TypeIsResolvedByTheReadableClassName)
     EXPECT_EQ(payload.GetName(), "Kiv::System::Nm::StringPayload");
 }
 
+// Pins: the payload type id was cached for the process's life, so a payload
+// made after the information interface was replaced (a notification manager
+// made again, or the next test) carried the id of the one before.
+TEST_F(StringPayloadTest, TypeIdFollowsTheInformationInterfaceInPlace)
+{
+    EXPECT_EQ(StringPayload("x").GetId(), PayloadTypeId(17));
+    Kiv::AppDomainSingleton<INotificationManagerInfo>::DisposeInstance();
+    for (std::uint16_t id : {3, 17, 40})
+    {
+        auto& other = static_cast<TableNotificationManagerInfo&>(
+            Kiv::AppDomainSingleton<INotificationManagerInfo>::CreateInstance<TableNotificationManagerInfo>());
+        other.payloadTypes = {{"Kiv::System::Nm::StringPayload", PayloadTypeId(id)}};
+        EXPECT_EQ(StringPayload("x").GetId(), PayloadTypeId(id));
+        EXPECT_EQ(StringPayload::GetPayloadTypeId(), PayloadTypeId(id));
+        Kiv::AppDomainSingleton<INotificationManagerInfo>::DisposeInstance();
+    }
+    Kiv::AppDomainSingleton<INotificationManagerInfo>::CreateInstance<TableNotificationManagerInfo>();
+}
+
 TEST_F(StringPayloadTest, BracesInTheTextAreText)
 {
     const StringPayload payload("{0} and {}");

@@ -98,7 +98,7 @@ struct CallArguments
         state.level = -3;
         state.changed = Kiv::DateTime(638000000000000000, Kiv::DateTimeKind::Utc);
         state.name = "Axis.Drive3";
-        path = "Arp.Plc.Eclr/MainInstance.Conveyor.Station4.Drives.Axis3.Diagnostics.LastError";
+        path = "Kiv.Plc.Zorl/MainInstance.Conveyor.Station4.Drives.Axis3.Diagnostics.LastError";
         comment = "Drive temperature above warning threshold; maintenance requested by line supervisor";
         values.reserve(VariantCount);
         for (std::size_t i = 0; i < VariantCount; ++i)

@@ -402,19 +402,26 @@ std::shared_ptr<CommonRemoting::RemotingClient> RscServiceManager::Connect(const
 
 std::shared_ptr<RscClient> RscServiceManager::GetOrCreateSharedRscConnection(const char* applicationName)
 {
-    std::lock_guard lock(this->connectionsMutex);
-    auto found = this->rscConnections.find(applicationName);
-    if (found != this->rscConnections.end())
+    std::shared_ptr<RscClient> existing;
     {
-        ReconnectIfLost(*found->second, applicationName);
-        return found->second;
+        std::lock_guard lock(this->connectionsMutex);
+        auto found = this->rscConnections.find(applicationName);
+        if (found == this->rscConnections.end())
+        {
+            std::shared_ptr<CommonRemoting::RemotingClient> client = Connect(applicationName);
+            auto rscClient = std::make_shared<RscClient>(String(applicationName), client);
+            // An existing entry of a plain lookup stays.
+            this->remotingConnections.try_emplace(String(applicationName), client);
+            this->rscConnections.emplace(String(applicationName), rscClient);
+            return rscClient;
+        }
+        existing = found->second;
     }
-    std::shared_ptr<CommonRemoting::RemotingClient> client = Connect(applicationName);
-    auto rscClient = std::make_shared<RscClient>(String(applicationName), client);
-    // An existing entry of a plain lookup stays.
-    this->remotingConnections.try_emplace(String(applicationName), client);
-    this->rscConnections.emplace(String(applicationName), rscClient);
-    return rscClient;
+    // Outside the table's lock: checking the connection waits for a call in
+    // flight on it, and that call may wait for a look-up of this process
+    // (a process it calls calls back here).
+    ReconnectIfLost(*existing, applicationName);
+    return existing;
 }
 
 void RscServiceManager::ReconnectIfLost(RscClient& client, const char* applicationName)
@@ -428,6 +435,11 @@ void RscServiceManager::ReconnectIfLost(RscClient& client, const char* applicati
     // and a proxy that finds the connection lost at the same time does not
     // connect a second time over this one.
     std::lock_guard<CommonRemoting::RemotingMutexBase> transaction(*transport->GetMutex());
+    if (client.IsClosedForGood())
+    {
+        // Closed by CloseAllClients or Dispose while this look-up found it.
+        throw CommonRemoting::CommonRemotingException(0, RscClient::NotConnectedMessage);
+    }
     const CommonRemoting::Url url{std::string(applicationName)};
     CommonRemoting::RemotingSession* session = transport->GetSession();
     if (session != nullptr && !Services::Internal::ConnectionProbe::IsOutOfStep(*session, url))
@@ -594,33 +606,45 @@ void RscServiceManager::SetAuthorizator(IRscAuthorizator* authorizator)
 
 void RscServiceManager::CloseAllClients(bool sendDisconnect)
 {
-    std::lock_guard lock(this->connectionsMutex);
-    for (auto& [name, client] : this->rscConnections)
+    this->CloseConnections(sendDisconnect, true);
+}
+
+void RscServiceManager::CloseConnections(bool sendDisconnect, bool closeRemotingClients)
+{
+    // Taken out of the tables first and closed outside their lock: closing
+    // waits for a call in flight on the connection.
+    std::map<String, std::shared_ptr<RscClient>, std::less<>> rscClients;
+    std::map<String, std::shared_ptr<CommonRemoting::RemotingClient>, std::less<>> remotingClients;
     {
-        try
-        {
-            client->Close(sendDisconnect);
-        }
-        catch (...)
-        {
-            LogFormat(log, LogLevel::Warning, "Closing the connection to '{0}' failed: {1}", name,
-                DescribeCurrentException());
-        }
+        std::lock_guard lock(this->connectionsMutex);
+        rscClients.swap(this->rscConnections);
+        remotingClients.swap(this->remotingConnections);
     }
-    for (auto& [name, client] : this->remotingConnections)
+    const auto closeEach = [this](auto& clients, auto close) {
+        for (auto& [name, client] : clients)
+        {
+            try
+            {
+                close(*client);
+            }
+            catch (...)
+            {
+                LogFormat(log, LogLevel::Warning, "Closing the connection to '{0}' failed: {1}", name,
+                    DescribeCurrentException());
+            }
+        }
+    };
+    // For good: a proxy call in flight keeps its client until it ends, and
+    // later calls of proxies made on them fail rather than connect again.
+    closeEach(rscClients, [sendDisconnect](RscClient& client) { client.CloseForGood(sendDisconnect); });
+    if (closeRemotingClients)
     {
-        try
-        {
-            client->Close(sendDisconnect);
-        }
-        catch (...)
-        {
-            LogFormat(log, LogLevel::Warning, "Closing the connection to '{0}' failed: {1}", name,
-                DescribeCurrentException());
-        }
+        closeEach(remotingClients,
+            [sendDisconnect](CommonRemoting::RemotingClient& client) { client.Close(sendDisconnect); });
     }
-    this->rscConnections.clear();
-    this->remotingConnections.clear();
+    // The RSC clients first: each shares the transport client of its entry.
+    rscClients.clear();
+    remotingClients.clear();
 }
 
 void RscServiceManager::Dispose()
@@ -642,10 +666,8 @@ void RscServiceManager::Dispose()
                 DescribeCurrentException());
         }
     }
-    std::lock_guard lock(this->connectionsMutex);
-    // The RSC clients first: each shares the transport client of its entry.
-    this->rscConnections.clear();
-    this->remotingConnections.clear();
+    // The plain connections are closed by their destruction.
+    this->CloseConnections(false, false);
 }
 
 } // namespace Kiv::System::Rsc::Internal

@@ -69,9 +69,10 @@ namespace Kiv::System::Rsc::Internal
 //   adapter list. Taken before tablesLock, never while holding it.
 // - connectionsMutex (recursive) guards both connection maps; a connection is
 //   opened while it is held, so a second caller for the same application
-//   waits and then finds it. Never held together with tablesLock. A client's
-//   call transaction is taken inside it (to reconnect a lost entry), never
-//   the other way round.
+//   waits and then finds it. Never held together with tablesLock, nor while
+//   waiting for a client's call transaction (to reconnect a lost entry or to
+//   close one): a call in flight may wait for a look-up of this process made
+//   by a process it calls.
 // - The broker proxy serialises its own requests; a request holds a shared
 //   owner of it, so Dispose never frees it under a running request. The
 //   authorizator is atomic.
@@ -146,7 +147,8 @@ public:
     Services::IRscAuthorizator* GetAuthorizator() const noexcept { return this->authorizator.load(); }
 
     // Closes every connection (with the disconnect command first when asked)
-    // and forgets it. Proxies obtained before must not be used afterwards.
+    // and forgets it. Calls of proxies obtained before fail with the
+    // transport's not-connected exception.
     void CloseAllClients(bool sendDisconnect);
     // Disconnects from the broker and drops every connection.
     void Dispose();
@@ -188,14 +190,17 @@ private:
     // A new client connected to the application (the transport's exception
     // when that fails).
     static std::shared_ptr<CommonRemoting::RemotingClient> Connect(const char* applicationName);
-    // Under connectionsMutex: the RSC connection to the application, made
+    // The RSC connection to the application, made
     // (with its entry in the remoting connections) when there is none.
     std::shared_ptr<Services::RscClient> GetOrCreateSharedRscConnection(const char* applicationName);
-    // Under connectionsMutex: connects the client of an entry again when its
+    // Without connectionsMutex: connects the client of an entry again when its
     // connection was closed (a failed call, the other side) or is out of step,
     // and counts that as a reconnect of the client. The transport's exception
     // when the connect fails; the entry stays for the next attempt.
     void ReconnectIfLost(Services::RscClient& client, const char* applicationName);
+    // Takes both connection tables out and closes every RSC client for good
+    // (and, when asked, every plain client) outside connectionsMutex.
+    void CloseConnections(bool sendDisconnect, bool closeRemotingClients);
     // The transport's service broker of the server.
     CommonRemoting::RemotingServiceBroker& GetServiceBroker();
     // Where another process offers the service: its application name and the

@@ -50,6 +50,19 @@ RemotingReader::RemotingReader(
 {
 }
 
+void RemotingReader::ChargeAllocation(std::uint64_t bytes)
+{
+    // allocated never passes the limit, so the subtraction cannot wrap.
+    if (bytes <= this->allocationLimit - this->allocated)
+    {
+        this->allocated += bytes;
+        return;
+    }
+    RemotingLog::Write(RemotingLog::LogLevel::Error, "Request exceeds the allocation bound of %llu bytes",
+        static_cast<unsigned long long>(this->allocationLimit));
+    ClientAbortTrap::Run(clientContext, [&] { reader.AbortConnection(ToTransportCode(RscErrors::ArrayTooLong)); });
+}
+
 bool RemotingReader::HasDataTagging() const
 {
     return reader.HasDataTagging();

@@ -35,6 +35,15 @@ public:
     RemotingReader(const RemotingReader&) = delete;
     RemotingReader& operator=(const RemotingReader&) = delete;
 
+    // Bytes that decoding may allocate for the values of this request (array
+    // elements, notification fields); the server context sets the server's
+    // bound, other readers have none.
+    void SetAllocationLimit(std::uint64_t bytes) noexcept { this->allocationLimit = bytes; }
+    // Called before decoding allocates that much more. Over the bound: logged
+    // at Error, and the connection is aborted with 0x40000009 (array too long)
+    // before any further element is read.
+    void ChargeAllocation(std::uint64_t bytes);
+
     bool HasDataTagging() const;
     int GetProtocolVersion() const;
     CommonRemoting::BinaryReader2& GetBinaryReader() const noexcept { return reader; }
@@ -114,6 +123,8 @@ private:
     CommonRemoting::BinaryReader2& reader;
     RscReader& rscReader;
     RscClientContext* clientContext;
+    std::uint64_t allocationLimit = UINT64_MAX;
+    std::uint64_t allocated = 0;
 };
 
 } // namespace Kiv::System::Rsc::Services

@@ -9,6 +9,7 @@
 #include "Kiv/System/Rsc/Services/IRscServiceProxy.hpp"
 #include "Kiv/System/Rsc/Services/Internal/ConnectionProbe.hpp"
 
+#include <mutex>
 #include <string>
 #include <utility>
 
@@ -53,7 +54,7 @@ void RscClient::IpcTransaction::Begin(IRscServiceProxy& proxy)
 {
     if (this->client == nullptr)
     {
-        throw CommonRemoting::CommonRemotingException(0, "Invalid operation: This client is not connected yet");
+        throw CommonRemoting::CommonRemotingException(0, NotConnectedMessage);
     }
     // Taken before the connection is looked at: two threads that both found
     // it lost would otherwise each connect, and the second connect would
@@ -130,7 +131,7 @@ CommonRemoting::RemotingSession& RscClient::GetSession() const
     CommonRemoting::RemotingSession* session = this->client != nullptr ? this->client->GetSession() : nullptr;
     if (session == nullptr)
     {
-        throw CommonRemoting::CommonRemotingException(0, "Invalid operation: This client is not connected yet");
+        throw CommonRemoting::CommonRemotingException(0, NotConnectedMessage);
     }
     return *session;
 }
@@ -149,11 +150,45 @@ void RscClient::Close(bool disconnect)
     }
 }
 
+void RscClient::CloseForGood(bool disconnect)
+{
+    if (this->client == nullptr)
+    {
+        this->closedForGood = true;
+        return;
+    }
+    std::lock_guard<CommonRemoting::RemotingMutexBase> guard(*this->client->GetMutex());
+    this->closedForGood = true;
+    if (this->client->GetSession() != nullptr)
+    {
+        this->client->Close(disconnect);
+    }
+}
+
 void RscClient::BeginTransaction(IRscServiceProxy& proxy)
 {
+    // The call lock (recursive) is held from the check to the transaction's
+    // own: CloseForGood cannot slip in between and have the transaction
+    // connect again.
+    std::unique_lock<CommonRemoting::RemotingMutexBase> guard;
+    if (this->client != nullptr)
+    {
+        guard = std::unique_lock<CommonRemoting::RemotingMutexBase>(*this->client->GetMutex());
+    }
+    if (this->closedForGood)
+    {
+        throw CommonRemoting::CommonRemotingException(0, NotConnectedMessage);
+    }
     this->transaction->Begin(proxy);
     try
     {
+        // A token belongs to the transport's session: a reconnect (of the
+        // transaction or of the owner) made a session without it.
+        CommonRemoting::RemotingSession* session = this->client != nullptr ? this->client->GetSession() : nullptr;
+        if (this->authenticated && session != nullptr && session->GetSecurityToken() != this->token)
+        {
+            this->client->Authenticate(CommonRemoting::RemotingSecurityToken(this->token));
+        }
         // After a reconnect made for another proxy this proxy's handle names
         // whatever the new session numbered so: resolve it again first.
         if (proxy.GetServiceHandleReconnectCount() != GetReconnectCount())
@@ -218,7 +253,10 @@ void RscClient::Authenticate(Kiv::System::Security::SecurityToken token)
         throw Kiv::System::Commons::InvalidOperationException(
             "RscClient shall be connected when authentication is applied.");
     }
+    std::lock_guard<CommonRemoting::RemotingMutexBase> guard(*this->client->GetMutex());
     this->client->Authenticate(CommonRemoting::RemotingSecurityToken(token));
+    this->token = token;
+    this->authenticated = true;
 }
 
 } // namespace Kiv::System::Rsc::Services

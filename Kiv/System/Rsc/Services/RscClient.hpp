@@ -28,9 +28,17 @@ class IRscServiceProxy;
 // client therefore counts the reconnects its transaction makes; every proxy
 // remembers the count its handle belongs to and BeginTransaction re-resolves
 // the handle, under the call transaction, when the count moved on.
-class RscClient
+//
+// Proxies hold the client weakly (RscClientReference): an owner that drops or
+// closes it for good (CloseForGood) leaves their later calls failing with the
+// transport's not-connected exception instead of reaching freed memory or
+// connecting again.
+class RscClient : public std::enable_shared_from_this<RscClient>
 {
 public:
+    // The transport's text for a call without a connection.
+    static constexpr const char* NotConnectedMessage = "Invalid operation: This client is not connected yet";
+
     // Brackets one proxy call on the connection.
     class ITransaction
     {
@@ -83,8 +91,15 @@ public:
     // When connected: closes the transport client (with disconnect: the
     // Disconnect command first).
     void Close(bool disconnect);
+    // Close, after any call in flight, and refuse every later call and
+    // reconnect with the not-connected exception: the owner has shut the
+    // connection down, so proxies made on it must not bring it back.
+    void CloseForGood(bool disconnect);
+    bool IsClosedForGood() const noexcept { return this->closedForGood.load(); }
 
-    // Begin of the transaction, then the proxy's service handle is
+    // Begin of the transaction (the not-connected exception after
+    // CloseForGood), then the token of Authenticate is applied again when the
+    // transaction made a new session, and the proxy's service handle is
     // re-resolved when the client reconnected since it was resolved.
     void BeginTransaction(IRscServiceProxy& proxy);
     void EndTransaction(IRscServiceProxy& proxy);
@@ -99,8 +114,9 @@ public:
     void GetServiceHandles(const char* serviceProviderName, const char* serviceName,
         std::uint16_t& serviceProviderHandle, std::uint16_t& serviceHandle);
 
-    // Every later request of the connection carries the token.
-    // InvalidOperationException without a transport client.
+    // Every later request of the connection carries the token, also after a
+    // reconnect (re-applied when a call begins; the call fails when that
+    // fails). InvalidOperationException without a transport client.
     void Authenticate(Kiv::System::Security::SecurityToken token);
 
     // Raised by the transaction after every reconnect it made.
@@ -118,6 +134,10 @@ private:
     // Declared before the transaction, which may point to it.
     std::atomic<std::uint32_t> reconnectCount{0};
     std::shared_ptr<ITransaction> transaction;
+    std::atomic<bool> closedForGood{false};
+    // The token of Authenticate; read and written under the call transaction.
+    bool authenticated = false;
+    Kiv::System::Security::SecurityToken token = 0;
 };
 
 } // namespace Kiv::System::Rsc::Services

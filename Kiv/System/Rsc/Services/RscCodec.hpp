@@ -297,7 +297,8 @@ std::uint32_t ReadRscArrayHeader(RscReader& reader)
 
 // A vector: the array header, then each element's body. On reading, the vector
 // is emptied and grows as elements arrive: the announced length comes from
-// the peer, so it reserves no more than a bounded amount up front.
+// the peer, so it reserves no more than a bounded amount up front, and each
+// element counts against the request's allocation bound.
 template <class T, class Allocator>
 struct RscCodec<std::vector<T, Allocator>>
 {
@@ -327,6 +328,9 @@ struct RscCodec<std::vector<T, Allocator>>
         value.reserve(std::min<std::size_t>(length, GetReserveLimit()));
         for (std::uint32_t i = 0; i < length; ++i)
         {
+            // Counted as the element arrives: its bytes on the wire may be
+            // far fewer than its size here.
+            reader.GetRemotingReader().ChargeAllocation(sizeof(T));
             T element{};
             RscCodec<T>::ReadElement(reader, element);
             value.push_back(std::move(element));

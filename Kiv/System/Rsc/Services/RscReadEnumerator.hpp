@@ -35,6 +35,7 @@ public:
 
     std::uint32_t BeginRead() override
     {
+        begun = true;
         if (mode == RscEnumeratorMode::Array)
         {
             remaining = ReadRscArrayHeader<T>(reader.GetRscReader());
@@ -95,8 +96,33 @@ public:
         ended = true;
     }
 
+    // Elements a stub reads at most of a request enumerator the
+    // implementation left.
+    static constexpr std::uint32_t MaxUnreadDrain = 65536;
+    // The elements of a request enumerator that the implementation did not
+    // read (or not even begin) are read and dropped, up to maxElements: they
+    // stay on the connection otherwise, which then drops. Beyond the bound the
+    // rest is left (and the connection drops as before). The implementation's
+    // missing EndRead is still reported.
+    void DrainUnread(std::uint32_t maxElements)
+    {
+        if (!begun)
+        {
+            BeginRead();
+        }
+        T element{};
+        for (std::uint32_t i = 0; i <= maxElements; ++i)
+        {
+            if (!ReadNext(element))
+            {
+                return;
+            }
+        }
+    }
+
 private:
     RemotingReader& reader;
+    bool begun = false;
     std::uint32_t remaining = 0;
     bool endRead = false;
     bool ended = false;

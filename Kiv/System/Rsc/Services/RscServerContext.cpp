@@ -5,8 +5,10 @@
 #include "CommonRemoting/RemotingServerContext.hpp"
 #include "CommonRemoting/RemotingServerSession.hpp"
 #include "CommonRemoting/SecuritySessionContext.hpp"
+#include "CommonRemoting/ServerSettings.hpp"
 #include "Kiv/System/Commons/InvalidOperationException.hpp"
 
+#include <cstdint>
 #include <memory>
 
 namespace Kiv::System::Rsc::Services
@@ -44,6 +46,11 @@ RscServerContext::RscServerContext(CommonRemoting::RemotingServerContext& contex
       securityContext(context.IsSecurityContextRequired(), this->securityToken), reader(context.reader),
       writer(context.writer)
 {
+    if (context.serverSession != nullptr)
+    {
+        const std::uint32_t bound = context.serverSession->GetSettings().maxRequestAllocation;
+        this->reader.GetRemotingReader().SetAllocationLimit(bound != 0 ? bound : UINT64_MAX);
+    }
     pCurrentServerContext = this;
 }
 

@@ -100,6 +100,30 @@ void RscStream::Skip()
     begun = false;
 }
 
+void RscStream::DrainUnread(std::uint64_t maxBytes)
+{
+    if (reader == nullptr || endRead)
+    {
+        return;
+    }
+    if (!begun)
+    {
+        BeginRead();
+    }
+    std::uint8_t block[512];
+    std::uint64_t drained = 0;
+    while (drained <= maxBytes)
+    {
+        const std::int32_t n = Read(block, sizeof(block));
+        if (n <= 0)
+        {
+            begun = false;
+            return;
+        }
+        drained += static_cast<std::uint64_t>(n);
+    }
+}
+
 void RscStream::SkipAfterFailure()
 {
     try

@@ -50,6 +50,14 @@ public:
     // Discards the rest of the stream up to and including its end mark (begins
     // reading first when needed).
     void Skip();
+    // Bytes a stub reads at most of a request stream the implementation left.
+    static constexpr std::uint64_t MaxUnreadDrain = 1024 * 1024;
+    // A request stream that was not read to its end mark (not even begun) is
+    // read to it, up to maxBytes: the request's remaining data stays on the
+    // connection otherwise, which then drops. Beyond the bound the rest is
+    // left (and the connection drops as before). Nothing for a stream read
+    // to its end or one without reader.
+    void DrainUnread(std::uint64_t maxBytes);
 
     // Sends the whole Commons stream: one chunk per read of up to 4096 bytes,
     // then the end mark.

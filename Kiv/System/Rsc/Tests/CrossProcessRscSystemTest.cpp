@@ -79,12 +79,15 @@ protected:
 
     void TearDown() override
     {
+        // Both processes go down within the system's shutdown bound of 2 s.
+        const auto begin = std::chrono::steady_clock::now();
         RscManager::DisposeInstance();
         if (this->processA != nullptr)
         {
             EXPECT_EQ(this->processA->Terminate(), "exit 0") << this->processA->GetErrors();
             this->processA.reset();
         }
+        EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(2)) << "the shutdown took longer";
         RscManagerTestBase::TearDown();
     }
 

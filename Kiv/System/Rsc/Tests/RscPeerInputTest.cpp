@@ -226,3 +226,50 @@ TEST(RscPeerInputTest, SecurityTokenWithAnotherObjectTypeIsReadAllTheSame)
     WireReader reader(Bytes{0x27, 0x08, 0x05, 0, 0, 0}, server);
     EXPECT_EQ(reader.Get().ReadSecurityToken(), 5u);
 }
+
+// Pins: each 1-byte Void element of a variant vector became a 536-byte
+// variant before anything was checked, so 200 KB on the wire held 107 MB on
+// the server. What the decoded arguments allocate is counted as elements
+// arrive and a request over the bound ends its connection with 0x40000009.
+TEST(RscPeerInputTest, ElementsOverTheRequestsAllocationBoundAbortAsTheyArrive)
+{
+    constexpr std::uint32_t ArrayTooLong = 0x40000009;
+    constexpr std::uint32_t elements = 200000;
+    const Bytes voids = Concat({{0x14, 0x1C}, Le32(elements), Bytes(elements, 0x01)});
+    struct Case
+    {
+        const char* name;
+        std::uint64_t limit;
+        bool aborts;
+    };
+    const Case cases[] = {
+        {"the default bound", 16u * 1024 * 1024, true},
+        {"a bound that holds them", 200u * 1024 * 1024, false},
+    };
+    for (const Case& c : cases)
+    {
+        WireReader reader(voids, server);
+        reader.Get().GetRemotingReader().SetAllocationLimit(c.limit);
+        std::vector<RscVariant<512>> values;
+        const Outcome outcome = OutcomeOf([&] { reader.Get().Read(values); });
+        if (c.aborts)
+        {
+            EXPECT_EQ(outcome.kind, Outcome::Kind::TransportAbort) << c.name << ": " << outcome.message;
+            EXPECT_EQ(outcome.code, ArrayTooLong) << c.name;
+            EXPECT_LE(values.size() * sizeof(RscVariant<512>), c.limit) << c.name;
+        }
+        else
+        {
+            EXPECT_EQ(outcome.kind, Outcome::Kind::Success) << c.name << ": " << outcome.message;
+            EXPECT_EQ(values.size(), elements) << c.name;
+        }
+    }
+    // Counted per request: two vectors that each fit share one bound.
+    const Bytes ints = Concat({{0x14, 0x08}, Le32(1000), Bytes(4000, 0x01)});
+    WireReader reader(Concat({ints, ints}), server);
+    reader.Get().GetRemotingReader().SetAllocationLimit(6000);
+    std::vector<std::int32_t> first;
+    std::vector<std::int32_t> second;
+    EXPECT_EQ(OutcomeOf([&] { reader.Get().Read(first); }).kind, Outcome::Kind::Success);
+    EXPECT_EQ(OutcomeOf([&] { reader.Get().Read(second); }).code, ArrayTooLong);
+}

@@ -29,6 +29,7 @@ struct Values
     std::int32_t sessionTimeout = 0;
     std::uint32_t maxConnections = CommonRemoting::ServerSettings::DefaultMaxConnections;
     std::uint32_t threadStackSize = 0;
+    std::uint32_t maxRequestAllocation = 16u * 1024 * 1024;
     std::int32_t sendTimeout = 5000;
     std::int32_t receiveTimeout = 5000;
     std::uint32_t readBufferSize = 256;
@@ -44,6 +45,7 @@ std::ostream& operator<<(std::ostream& out, const Values& v)
 {
     return out << "connect " << v.connectTimeout << ", backlog " << v.connectionsBacklog << ", session "
                << v.sessionTimeout << ", maxConnections " << v.maxConnections << ", stack " << v.threadStackSize
+               << ", request allocation " << v.maxRequestAllocation
                << ", send " << v.sendTimeout << ", receive " << v.receiveTimeout << ", read " << v.readBufferSize
                << ", write " << v.writeBufferSize << ", authorize " << v.authorize << ", broker "
                << v.brokerIpcAddress << ":" << v.brokerTcpPort;
@@ -54,7 +56,7 @@ Values ValuesOf(const RscSettings& settings)
     const auto& server = settings.GetServerSettings();
     return Values{CommonRemoting::RemotingSettings::clientSettings.connectTimeout,
         settings.GetIpcSettings().connectionsBacklog, settings.GetIpcSettings().sessionTimeout, server.maxConnections,
-        server.threadStackSize, server.streamSettings.sendTimeout, server.streamSettings.receiveTimeout,
+        server.threadStackSize, server.maxRequestAllocation, server.streamSettings.sendTimeout, server.streamSettings.receiveTimeout,
         server.streamSettings.readBufferSize, server.streamSettings.writeBufferSize, server.authorize,
         settings.GetBrokerIpcAddress(), settings.GetBrokerTcpPort()};
 }
@@ -85,13 +87,14 @@ const Case cases[] = {
         "<RscSettings><IpcServerSettings sessionTimeout=\"7000\"/></RscSettings>", "", {.sessionTimeout = 7000}},
     {"EveryAttribute",
         "<RscSettings><ClientSettings connectTimeout=\"-1\"/>"
-        "<IpcServerSettings connectionsBacklog=\"9\" sessionTimeout=\"-1\" maxConnections=\"0\" threadStackSize=\"65536\">"
+        "<IpcServerSettings connectionsBacklog=\"9\" sessionTimeout=\"-1\" maxConnections=\"0\" threadStackSize=\"65536\""
+        " maxRequestAllocation=\"1048576\">"
         "<StreamSettings sendTimeout=\"100\" receiveTimeout=\"-1\" readBufferSize=\"4096\" writeBufferSize=\"8192\"/>"
         "<SecuritySettings authorize=\"true\"/></IpcServerSettings>"
         "<IpcBrokerSettings ipcAddress=\"kiv-test-broker\" tcpPort=\"45001\"/></RscSettings>",
         "",
         {.connectTimeout = -1, .connectionsBacklog = 9, .sessionTimeout = -1, .maxConnections = 0,
-            .threadStackSize = 65536, .sendTimeout = 100, .receiveTimeout = -1, .readBufferSize = 4096,
+            .threadStackSize = 65536, .maxRequestAllocation = 1048576, .sendTimeout = 100, .receiveTimeout = -1, .readBufferSize = 4096,
             .writeBufferSize = 8192, .authorize = true, .brokerIpcAddress = "kiv-test-broker",
             .brokerTcpPort = 45001}},
     {"LaterRscSettingsOverrideEarlierOnes",

@@ -7,7 +7,9 @@
 
 #include <cxxabi.h>
 
+#include <chrono>
 #include <exception>
+#include <memory>
 
 namespace Kiv::System::Nm::Internal::NonBlockingNotificationSending
 {
@@ -43,14 +45,53 @@ private:
     ThreadSafeRingBuffer<FunctionCallVariant>& queue;
 };
 
+// The sending interface with the worker's gate open during each call, so that
+// a destruction that waited its bound can leave a call that does not return.
+class GatedSending final : public INotificationSending
+{
+public:
+    GatedSending(INotificationSending& sending, WorkerGate::Hold& hold) : sending(sending), hold(hold) {}
+
+    NotificationNameId RegisterNotification(const String& notificationName, const String& senderName,
+        Severity severity, PayloadTypeId payloadTypeId) override
+    {
+        return this->hold.Outside(
+            [&] { return this->sending.RegisterNotification(notificationName, senderName, severity, payloadTypeId); });
+    }
+    void UnregisterNotification(NotificationNameId notificationNameId) override
+    {
+        this->hold.Outside([&] { this->sending.UnregisterNotification(notificationNameId); });
+    }
+    NotificationId SendNotification(NotificationNameId notificationNameId, const DateTime& timestamp,
+        const std::vector<Kiv::System::Rsc::Services::RscVariant<512>>& fields) override
+    {
+        return this->hold.Outside([&] { return this->sending.SendNotification(notificationNameId, timestamp, fields); });
+    }
+    NotificationId SendNotification(
+        NotificationNameId notificationNameId, const DateTime& timestamp, const IPayload& payload) override
+    {
+        return this->hold.Outside(
+            [&] { return this->sending.SendNotification(notificationNameId, timestamp, payload); });
+    }
+
+private:
+    INotificationSending& sending;
+    WorkerGate::Hold& hold;
+};
+
+// How long the destruction waits for the call in progress before it leaves it
+// behind, and for the worker to be found inside that call.
+constexpr std::chrono::milliseconds callInProgressWait{500};
+constexpr std::chrono::milliseconds abandonWait{250};
+
 } // namespace
 
 Proxy::Proxy(INotificationSending& sending, std::uint32_t queueLength)
     : sending(sending),
       queue(queueLength),
-      sendingThread(Thread::Runner(this, &Proxy::Worker), nullptr, CreateThreadSettings())
+      sendingThread(std::make_unique<Thread>(Thread::Runner(this, &Proxy::Worker), nullptr, CreateThreadSettings()))
 {
-    this->sendingThread.Start();
+    this->sendingThread->Start();
 }
 
 Proxy::~Proxy()
@@ -59,9 +100,22 @@ Proxy::~Proxy()
     // pause, as soon as the flag is set; only a call that is inside the
     // sending interface is waited for.
     this->queue.Stop();
-    if (this->sendingThread.IsJoinable())
+    if (!this->gate.WaitFinished(std::chrono::steady_clock::now() + callInProgressWait))
     {
-        this->sendingThread.Join();
+        if (this->gate.Abandon(abandonWait))
+        {
+            LogFormat(log, LogLevel::Error,
+                "Thread {} has not ended {} ms after the stop; left behind in the sending call in progress",
+                threadName, callInProgressWait.count());
+            this->gate.KeepAbandoned(std::move(this->sendingThread));
+            return;
+        }
+        LogFormat(log, LogLevel::Error, "Thread {} has not ended {} ms after the stop; waiting for it", threadName,
+            callInProgressWait.count());
+    }
+    if (this->sendingThread->IsJoinable())
+    {
+        this->sendingThread->Join();
     }
 }
 
@@ -125,42 +179,54 @@ void Proxy::NonBlockingUnregisterNotification(NotificationNameId notificationNam
 // the reference of its catch clause is bound to null: not a fault.
 __attribute__((no_sanitize("null"))) void Proxy::Worker(void*)
 {
-    FunctionCallVariant current;
-    while (this->queue.WaitAndPop(current))
+    try
     {
-        // A failure of one call never ends the sending: the next call is
-        // served. The call has completed its future already (FunctionCall).
-        try
+        WorkerGate::Hold hold(this->gate);
+        FunctionCallVariant current;
+        while (this->queue.WaitAndPop(current))
         {
-            this->ExecuteTask(current);
+            // A failure of one call never ends the sending: the next call is
+            // served. The call has completed its future already (FunctionCall).
+            try
+            {
+                this->ExecuteTask(current, hold);
+            }
+            catch (abi::__forced_unwind&)
+            {
+                throw;
+            }
+            catch (const WorkerGate::Abandoned&)
+            {
+                throw;
+            }
+            catch (const Kiv::Exception& e)
+            {
+                LogFormat(log, LogLevel::Error, "Caught exception in Thread {}: {}", threadName, e.ToString());
+            }
+            catch (const std::exception& e)
+            {
+                LogFormat(log, LogLevel::Error, "Caught exception in Thread {}: {}", threadName, e.what());
+            }
+            catch (...)
+            {
+                LogFormat(log, LogLevel::Error, "Caught unknown exception in Thread {}", threadName);
+            }
+            // Frees what the call holds now rather than when the next one comes.
+            current = FunctionCallVariant();
         }
-        catch (abi::__forced_unwind&)
-        {
-            throw;
-        }
-        catch (const Kiv::Exception& e)
-        {
-            LogFormat(log, LogLevel::Error, "Caught exception in Thread {}: {}", this->sendingThread.GetName(),
-                e.ToString());
-        }
-        catch (const std::exception& e)
-        {
-            LogFormat(log, LogLevel::Error, "Caught exception in Thread {}: {}", this->sendingThread.GetName(),
-                e.what());
-        }
-        catch (...)
-        {
-            LogFormat(log, LogLevel::Error, "Caught unknown exception in Thread {}", this->sendingThread.GetName());
-        }
-        // Frees what the call holds now rather than when the next one comes.
-        current = FunctionCallVariant();
+    }
+    catch (const WorkerGate::Abandoned&)
+    {
+        // The destruction has gone on without this thread: nothing of the
+        // proxy may be touched any more.
     }
 }
 
-void Proxy::ExecuteTask(const FunctionCallVariant& call)
+void Proxy::ExecuteTask(const FunctionCallVariant& call, WorkerGate::Hold& hold)
 {
     QueueRetryWait retryWait(this->queue);
-    std::visit([this, &retryWait](const auto& functionCall) { functionCall.Execute(this->sending, retryWait); }, call);
+    GatedSending sending(this->sending, hold);
+    std::visit([&sending, &retryWait](const auto& functionCall) { functionCall.Execute(sending, retryWait); }, call);
 }
 
 } // namespace Kiv::System::Nm::Internal::NonBlockingNotificationSending

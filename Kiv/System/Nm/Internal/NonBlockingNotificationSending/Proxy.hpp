@@ -11,12 +11,14 @@
 #include "Kiv/System/Nm/Internal/NonBlockingNotificationSending/FunctionCallVariant.hpp"
 #include "Kiv/System/Nm/Internal/NonBlockingNotificationSending/ProxyTrace.hpp"
 #include "Kiv/System/Nm/Internal/NonBlockingNotificationSending/ThreadSafeRingBuffer.hpp"
+#include "Kiv/System/Nm/Internal/WorkerGate.hpp"
 #include "Kiv/System/Nm/NotificationId.hpp"
 #include "Kiv/System/Nm/NotificationNameId.hpp"
 #include "Kiv/System/Nm/PayloadTypeId.hpp"
 #include "Kiv/System/Nm/Severity.hpp"
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <variant>
 
@@ -33,7 +35,9 @@ namespace Kiv::System::Nm::Internal::NonBlockingNotificationSending
 // Destruction stops the thread: the call in progress is finished (a send that
 // the broker keeps refusing gives up at once, its future failing with
 // InvalidOperationException); calls still queued are dropped and their
-// futures stay pending.
+// futures stay pending. A call inside the sending interface that does not
+// return within a bound is left behind (WorkerGate): its future fails once it
+// returns, and the thread then ends without touching the proxy.
 class Proxy : public INonBlockingNotificationSending,
               private Kiv::System::Commons::Diagnostics::Logging::Loggable<Proxy>
 {
@@ -110,14 +114,18 @@ public:
 
     // The body of the sending thread; the argument is not used.
     void Worker(void* argument);
-    // Performs one call, pacing the retries of a send on the queue.
-    void ExecuteTask(const FunctionCallVariant& call);
+    // Performs one call, pacing the retries of a send on the queue, with the
+    // gate open while the sending interface runs.
+    void ExecuteTask(const FunctionCallVariant& call, WorkerGate::Hold& hold);
 
 private:
     INotificationSending& sending;
     // Mutable: reading the capacity takes the queue's mutex.
     mutable ThreadSafeRingBuffer<FunctionCallVariant> queue;
-    Kiv::System::Commons::Threading::Thread sendingThread;
+    // Held by the worker for its run.
+    WorkerGate gate;
+    // Handed to the gate, never joined, when the worker was left behind in a call.
+    std::unique_ptr<Kiv::System::Commons::Threading::Thread> sendingThread;
 };
 
 } // namespace Kiv::System::Nm::Internal::NonBlockingNotificationSending

@@ -74,7 +74,8 @@ NotificationBrokerThread::NotificationBrokerThread(const NotificationNameReposit
       queue(queue),
       drainTime(drainTime),
       drainDeadline(noDeadline),
-      thread(Thread::Runner(this, &NotificationBrokerThread::DispatchNotifications), nullptr, CreateThreadSettings())
+      thread(std::make_unique<Thread>(
+          Thread::Runner(this, &NotificationBrokerThread::DispatchNotifications), nullptr, CreateThreadSettings()))
 {
 }
 
@@ -97,7 +98,7 @@ void NotificationBrokerThread::Start()
     {
         return;
     }
-    this->thread.Start();
+    this->thread->Start();
     this->started = true;
 }
 
@@ -111,38 +112,49 @@ bool NotificationBrokerThread::IsStarted() const
 // the reference of its catch clause is bound to null: not a fault.
 __attribute__((no_sanitize("null"))) void NotificationBrokerThread::DispatchNotifications(void*)
 {
-    std::uint64_t discardedHere = 0;
-    for (;;)
+    try
     {
-        try
+        WorkerGate::Hold hold(this->gate);
+        std::uint64_t discardedHere = 0;
+        for (;;)
         {
-            const std::shared_ptr<Notification> notification = this->queue.WaitAndPop();
-            if (notification == nullptr)
+            try
             {
-                break;
+                const std::shared_ptr<Notification> notification = this->queue.WaitAndPop();
+                if (notification == nullptr)
+                {
+                    break;
+                }
+                if (this->IsDrainTimeOver())
+                {
+                    ++discardedHere;
+                    continue;
+                }
+                this->Dispatch(*notification, hold);
             }
-            if (this->IsDrainTimeOver())
+            catch (abi::__forced_unwind&)
             {
-                ++discardedHere;
-                continue;
+                throw;
             }
-            this->Dispatch(*notification);
+            catch (const WorkerGate::Abandoned&)
+            {
+                throw;
+            }
+            catch (...)
+            {
+                LogDispatchFailure(log);
+            }
         }
-        catch (abi::__forced_unwind&)
+        if (discardedHere != 0)
         {
-            this->SignalFinished();
-            throw;
-        }
-        catch (...)
-        {
-            LogDispatchFailure(log);
+            this->OnDiscarded(discardedHere, "the time for distributing them ran out");
         }
     }
-    if (discardedHere != 0)
+    catch (const WorkerGate::Abandoned&)
     {
-        this->OnDiscarded(discardedHere, "the time for distributing them ran out");
+        // The stop has gone on without this thread: nothing of this object
+        // may be touched any more.
     }
-    this->SignalFinished();
 }
 
 void NotificationBrokerThread::StopNotificationBrokerThread()
@@ -170,15 +182,24 @@ void NotificationBrokerThread::StopNotificationBrokerThread()
     const Clock::time_point deadline = Clock::now() + this->drainTime;
     this->drainDeadline.store(deadline.time_since_epoch().count());
     this->queue.PushEndMarker();
-    if (!this->WaitForFinished(deadline + callInProgressGrace))
+    if (!this->gate.WaitFinished(deadline + callInProgressGrace))
     {
-        LogFormat(log, LogLevel::Error,
-            "{0} has not ended {1} ms after the stop; waiting for the dispatcher call in progress", threadName,
+        // Inside a dispatcher call (a subscriber that blocks, a process that
+        // does not answer): it is left behind rather than waited for.
+        if (this->gate.Abandon(callInProgressGrace))
+        {
+            LogFormat(log, LogLevel::Error,
+                "{0} has not ended {1} ms after the stop; left behind in the dispatcher call in progress", threadName,
+                (this->drainTime + callInProgressGrace).count());
+            this->gate.KeepAbandoned(std::move(this->thread));
+            return;
+        }
+        LogFormat(log, LogLevel::Error, "{0} has not ended {1} ms after the stop; waiting for it", threadName,
             (this->drainTime + callInProgressGrace).count());
     }
-    if (this->thread.IsJoinable())
+    if (this->thread->IsJoinable())
     {
-        this->thread.Join();
+        this->thread->Join();
     }
 }
 
@@ -187,7 +208,7 @@ std::uint64_t NotificationBrokerThread::GetNumberOfDiscardedNotifications() cons
     return this->discarded.load();
 }
 
-void NotificationBrokerThread::Dispatch(const Notification& notification)
+void NotificationBrokerThread::Dispatch(const Notification& notification, WorkerGate::Hold& hold)
 {
     // A failure here (an unknown name id) ends this notification only.
     const std::vector<NotificationNameId> matchingIds =
@@ -198,9 +219,13 @@ void NotificationBrokerThread::Dispatch(const Notification& notification)
         // One failing dispatcher must not cost the others the notification.
         try
         {
-            this->DispatchTo(dispatcherId, notification, notificationNameIds);
+            this->DispatchTo(dispatcherId, notification, notificationNameIds, hold);
         }
         catch (abi::__forced_unwind&)
+        {
+            throw;
+        }
+        catch (const WorkerGate::Abandoned&)
         {
             throw;
         }
@@ -212,7 +237,7 @@ void NotificationBrokerThread::Dispatch(const Notification& notification)
 }
 
 void NotificationBrokerThread::DispatchTo(NotificationDispatcherId dispatcherId, const Notification& notification,
-    const std::vector<NotificationNameId>& notificationNameIds)
+    const std::vector<NotificationNameId>& notificationNameIds, WorkerGate::Hold& hold)
 {
     // Shared: the service stays alive for this call while it is unregistered.
     const NotificationDispatcherRepository::DispatcherServicePtr service =
@@ -223,7 +248,7 @@ void NotificationBrokerThread::DispatchTo(NotificationDispatcherId dispatcherId,
     {
         rawIds.push_back(id.GetValue());
     }
-    service->Dispatch(notification, rawIds);
+    hold.Outside([&] { service->Dispatch(notification, rawIds); });
 }
 
 bool NotificationBrokerThread::IsDrainTimeOver() const
@@ -237,26 +262,6 @@ void NotificationBrokerThread::OnDiscarded(std::uint64_t count, const char* reas
     this->discarded.fetch_add(count);
     LogFormat(log, LogLevel::Warning, "{0}: discarded {1} queued notification(s) at the stop: {2}", threadName,
         count, reason);
-}
-
-void NotificationBrokerThread::SignalFinished()
-{
-    std::lock_guard<Mutex> guard(this->finishedMutex);
-    this->finished = true;
-    this->finishedCondition.NotifyAll();
-}
-
-bool NotificationBrokerThread::WaitForFinished(Clock::time_point deadline)
-{
-    std::lock_guard<Mutex> guard(this->finishedMutex);
-    while (!this->finished)
-    {
-        if (!this->finishedCondition.WaitUntilInternal(this->finishedMutex, deadline))
-        {
-            return this->finished;
-        }
-    }
-    return true;
 }
 
 } // namespace Kiv::System::Nm::Internal::NotificationBroker

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "Kiv/System/Commons/Diagnostics/Logging/Loggable.hpp"
-#include "Kiv/System/Commons/Threading/ConditionVariable.hpp"
 #include "Kiv/System/Commons/Threading/Mutex.hpp"
 #include "Kiv/System/Commons/Threading/Thread.hpp"
 #include "Kiv/System/Nm/Internal/NotificationBroker/NotificationDispatcherRepository.hpp"
 #include "Kiv/System/Nm/Internal/NotificationBroker/NotificationDispatchingRepository.hpp"
 #include "Kiv/System/Nm/Internal/NotificationBroker/NotificationNameRepository.hpp"
 #include "Kiv/System/Nm/Internal/ThreadSafeQueue.hpp"
+#include "Kiv/System/Nm/Internal/WorkerGate.hpp"
 #include "Kiv/System/Nm/Notification.hpp"
 #include "Kiv/System/Nm/NotificationDispatcherId.hpp"
 #include "Kiv/System/Nm/NotificationNameId.hpp"
@@ -15,6 +15,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace Kiv::System::Nm::Internal::NotificationBroker
@@ -34,7 +35,10 @@ namespace Kiv::System::Nm::Internal::NotificationBroker
 // whatever the queue's fill; a thread that never started is not waited for
 // (what it would have distributed is discarded), and a running one
 // distributes what was queued before the stop until the drain time runs out,
-// then discards the rest. Only a dispatcher call in progress is waited for.
+// then discards the rest. A dispatcher call in progress is waited for up to a
+// grace time; a call that does not return by then is left behind (see
+// WorkerGate): the stop reports it and returns, and the thread, once back
+// from the call, ends without touching this object or the broker.
 //
 // The repositories and the queue belong to the broker and must outlive this
 // object.
@@ -74,15 +78,13 @@ public:
     std::uint64_t GetNumberOfDiscardedNotifications() const;
 
 private:
-    // Matches one notification and hands it to each dispatcher.
-    void Dispatch(const Notification& notification);
+    // Matches one notification and hands it to each dispatcher; the gate is
+    // open during each dispatcher call.
+    void Dispatch(const Notification& notification, WorkerGate::Hold& hold);
     void DispatchTo(NotificationDispatcherId dispatcherId, const Notification& notification,
-        const std::vector<NotificationNameId>& notificationNameIds);
+        const std::vector<NotificationNameId>& notificationNameIds, WorkerGate::Hold& hold);
     bool IsDrainTimeOver() const;
     void OnDiscarded(std::uint64_t count, const char* reason);
-    void SignalFinished();
-    // false when the thread did not finish by the deadline.
-    bool WaitForFinished(Clock::time_point deadline);
 
     const NotificationNameRepository& notificationNames;
     const NotificationDispatcherRepository& dispatcherRepository;
@@ -99,13 +101,12 @@ private:
     std::atomic<Clock::rep> drainDeadline;
     std::atomic<std::uint64_t> discarded{0};
 
-    // Set by the thread body when it ends.
-    Commons::Threading::Mutex finishedMutex{false};
-    Commons::Threading::ConditionVariable finishedCondition;
-    bool finished = false;
+    // Held by the thread body for its run.
+    WorkerGate gate;
 
-    // Last: it is stopped before the members its body uses go.
-    Commons::Threading::Thread thread;
+    // Last: it is stopped before the members its body uses go. Handed to the
+    // gate, never joined, when its body was left behind in a call.
+    std::unique_ptr<Commons::Threading::Thread> thread;
 };
 
 } // namespace Kiv::System::Nm::Internal::NotificationBroker

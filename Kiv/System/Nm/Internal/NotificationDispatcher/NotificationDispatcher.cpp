@@ -353,6 +353,13 @@ void NotificationDispatcher::ReportExceptionDuringDispatch(const Notification& n
     {
         const String name = this->GetNotificationName(notification.GetNotificationNameId());
         const String text = String::Format("Caught an exception during dispatching notification '{}': {}", name, errorText);
+        if (name.GetStdString().rfind(ExceptionNotificationNamePrefix, 0) == 0)
+        {
+            // Reported, it would reach the same subscriber (here or in the
+            // process whose notification it was) and throw again, for ever.
+            this->LogUnreportedException(text);
+            return;
+        }
         LogFormat(log, LogLevel::Error, "{}", text);
         this->SendExceptionNotification(text);
         return;
@@ -379,6 +386,30 @@ void NotificationDispatcher::ReportExceptionDuringDispatch(const Notification& n
             "Could not report an exception during dispatching notification id {0} (name id {1}): {2}",
             notification.GetId(), notification.GetNotificationNameId(), errorText);
     }
+}
+
+void NotificationDispatcher::LogUnreportedException(const String& text)
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (this->unreportedLogged && now - this->lastUnreportedLog < UnreportedLogInterval)
+    {
+        ++this->unreportedSinceLog;
+        return;
+    }
+    if (this->unreportedSinceLog == 0)
+    {
+        LogFormat(log, LogLevel::Error,
+            "{} (not reported as a notification; later ones are logged at most once a minute)", text);
+    }
+    else
+    {
+        LogFormat(log, LogLevel::Error,
+            "{} (not reported as a notification; {} more since the last line; later ones are logged at most once a minute)",
+            text, this->unreportedSinceLog);
+    }
+    this->unreportedLogged = true;
+    this->lastUnreportedLog = now;
+    this->unreportedSinceLog = 0;
 }
 
 void NotificationDispatcher::SendExceptionNotification(const String& text)

@@ -11,6 +11,8 @@
 #include "Kiv/System/Nm/NotificationDispatcherId.hpp"
 #include "Kiv/System/Nm/NotificationNameId.hpp"
 
+#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -92,7 +94,12 @@ private:
     void RemoveNotificationDispatchIfNoSubscribers(NotificationNameId notificationNameId);
     void UnsubscribeFromAllUnsynced(INotificationSubscriber* subscriber);
 
+    // An exception thrown while an exception notification was delivered is
+    // only logged (see LogUnreportedException), never reported.
     void ReportExceptionDuringDispatch(const Notification& notification, const String& errorText);
+    // Under dispatchLock: the first line at once, then at most one per
+    // UnreportedLogInterval with the count of those left out.
+    void LogUnreportedException(const String& text);
     void SendExceptionNotification(const String& text);
 
     static void ThrowIfNotificationNameIsInvalid(const String& notificationName);
@@ -111,6 +118,11 @@ private:
     NotificationSubscriptionRepository repository;
     Commons::Threading::Mutex dispatchLock{true};
     NotificationNameId exceptionNotificationId;
+    // Guarded by dispatchLock.
+    static constexpr std::chrono::seconds UnreportedLogInterval{60};
+    bool unreportedLogged = false;
+    std::chrono::steady_clock::time_point lastUnreportedLog;
+    std::uint64_t unreportedSinceLog = 0;
 };
 
 } // namespace Kiv::System::Nm::Internal::NotificationDispatcher

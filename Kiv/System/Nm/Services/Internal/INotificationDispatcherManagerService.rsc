@@ -2,6 +2,7 @@
 # which notification names it dispatches.
 service Kiv::System::Nm::Services::Internal::INotificationDispatcherManagerService
 provider "Kiv"
+factory
 include "Kiv/System/Nm/NotificationDispatcherId.hpp"
 include "Kiv/System/Nm/NotificationNameId.hpp"
 scalar NotificationDispatcherId NotificationNameId

@@ -3,6 +3,7 @@
 # at run time.
 service Kiv::System::Nm::Services::Internal::INotificationDispatcherService
 provider ""
+factory
 include "Kiv/System/Nm/Notification.hpp"
 
 method void Dispatch(in Notification notification, in std::vector<uint32_t> notificationNameIds)

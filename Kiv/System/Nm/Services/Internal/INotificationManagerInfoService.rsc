@@ -2,6 +2,7 @@
 # types and sent notifications. Lists of name ids travel as bare integers.
 service Kiv::System::Nm::Services::Internal::INotificationManagerInfoService
 provider "Kiv"
+factory
 include "Kiv/System/Nm/NotificationNameId.hpp"
 include "Kiv/System/Nm/NotificationRegistrationInfo.hpp"
 include "Kiv/System/Nm/NotificationRegistrationStatus.hpp"

@@ -2,6 +2,7 @@
 # broker of the main process. Identifiers travel as their bare integers.
 service Kiv::System::Nm::Services::Internal::INotificationSendingService
 provider "Kiv"
+factory
 include "Kiv/System/Nm/NotificationId.hpp"
 include "Kiv/System/Nm/NotificationNameId.hpp"
 include "Kiv/System/Nm/PayloadTypeId.hpp"

@@ -2,6 +2,7 @@
 # the notification utilities).
 service Kiv::System::Nm::Services::Internal::ISubscriptionStateService
 provider "Kiv"
+factory
 
 method bool IsChecked()
 method void SetStateChecked()

@@ -63,6 +63,7 @@ void RscSettings::ReadIpcServerSettings(XmlReader& reader, XmlSerializationConte
     reader.TryGetAttributeValue("sessionTimeout", this->ipcSettings.sessionTimeout);
     reader.TryGetAttributeValue("maxConnections", this->serverSettings.maxConnections);
     reader.TryGetAttributeValue("threadStackSize", this->serverSettings.threadStackSize);
+    reader.TryGetAttributeValue("maxRequestAllocation", this->serverSettings.maxRequestAllocation);
 
     ReadMaxElements(*this,
         {

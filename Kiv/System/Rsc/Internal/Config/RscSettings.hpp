@@ -18,7 +18,8 @@ namespace Kiv::System::Rsc::Internal::Config
 //
 //     <RscSettings>
 //       <ClientSettings connectTimeout="3000"/>
-//       <IpcServerSettings connectionsBacklog="5" sessionTimeout="0" maxConnections="64" threadStackSize="0">
+//       <IpcServerSettings connectionsBacklog="5" sessionTimeout="0" maxConnections="64" threadStackSize="0"
+//                          maxRequestAllocation="16777216">
 //         <StreamSettings sendTimeout="5000" receiveTimeout="5000" readBufferSize="256" writeBufferSize="256"/>
 //         <SecuritySettings authorize="false"/>            "authorize" mandatory
 //       </IpcServerSettings>
@@ -27,7 +28,11 @@ namespace Kiv::System::Rsc::Internal::Config
 //
 // Every attribute but "authorize" is optional and an absent one keeps its
 // default. Without "maxConnections" the transport's bound on simultaneous
-// connections stays (each connection holds a worker thread); 0 lifts it. Time-outs are milliseconds, -1 for none. The client's connect
+// connections stays (each connection holds a worker thread); 0 lifts it.
+// "maxRequestAllocation" bounds the bytes that decoding one request's
+// arguments may allocate (16 MiB without it; 0 lifts it): a request over it
+// ends its connection before any service code runs. Time-outs are
+// milliseconds, -1 for none. The client's connect
 // time-out is process-wide: it goes straight into the transport's client
 // settings. "IpcBrokerSettings" names the invariant addresses at which the
 // IPC broker of the main process listens and every other process finds it;

@@ -232,6 +232,10 @@ std::vector<RscVariant<512>> RoundTripServiceImpl::Describe(const std::vector<Rs
 std::uint32_t RoundTripServiceImpl::Upload(const RscString<512>& name, Services::RscStreamAdapter& content)
 {
     ++calls;
+    if (ignoreInput)
+    {
+        return 0;
+    }
     auto& stream = content.GetRscStream();
     std::vector<std::uint8_t> data;
     std::uint8_t buffer[5];
@@ -360,6 +364,12 @@ std::uint32_t RoundTripServiceImpl::RunningTotalsImpl(
 void RoundTripServiceImpl::MeasureImpl(IRscReadEnumerator<RscString<512>>& words, IRscWriteEnumerator<Point>& lengths)
 {
     ++calls;
+    if (ignoreInput)
+    {
+        lengths.BeginWrite();
+        lengths.EndWrite();
+        return;
+    }
     words.BeginRead();
     lengths.BeginWrite();
     RscString<512> word;

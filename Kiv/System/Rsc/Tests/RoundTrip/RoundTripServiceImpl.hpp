@@ -45,6 +45,9 @@ public:
     static int Alive();
     // Relay answers what it answers; set by a test while nothing is served.
     static std::function<Security::SecurityToken()> relayHook;
+    // Upload and Measure return without reading their input stream or
+    // enumerator, as a careless implementation does.
+    static inline std::atomic<bool> ignoreInput{false};
 
     bool Both(bool first, bool second) override;
     std::uint64_t Integers(std::int8_t i8, std::uint8_t u8, std::int16_t i16, std::uint16_t u16, std::int32_t i32,

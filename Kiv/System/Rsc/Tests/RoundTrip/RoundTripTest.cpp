@@ -103,6 +103,33 @@ TEST_F(RoundTripTest, VectorsOfEveryElementKindTravelInBothDirections)
     EXPECT_EQ(described[2].GetType(), RscType::String);
 }
 
+// Pins: the arguments of one request could make the server allocate without
+// bound (2-byte Bool elements of a variant vector become 536-byte variants);
+// the server ends such a request, by the transport's abort with its log line,
+// before the security stub or the implementation sees it.
+TEST_F(RoundTripTest, RequestOverTheServersAllocationBoundEndsBeforeTheSecurityStub)
+{
+    // 80 KB on the wire, 21 MB as variants: over the default 16 MiB.
+    const std::vector<RscVariant<512>> voids(40000, RscVariant<512>(true));
+    // The connection ends (a send or receive error, as the client is still sending).
+    EXPECT_THROW(Service().Describe(voids), Services::RscException);
+
+    EXPECT_TRUE(WaitUntilServerClosedConnections());
+    // The security stub asks before the implementation runs: it was never asked.
+    for (const std::string& object : this->authorizator.Objects())
+    {
+        EXPECT_EQ(object.find("Describe"), std::string::npos) << object;
+    }
+    bool logged = false;
+    for (const auto& entry : this->recorder->GetEntries())
+    {
+        logged = logged || entry.message.find("Request exceeds the allocation bound of 16777216 bytes") != std::string::npos;
+    }
+    EXPECT_TRUE(logged);
+    // The next call connects again and is served.
+    EXPECT_EQ(Service().Describe(std::vector<RscVariant<512>>(1000, RscVariant<512>(true))).size(), 1000u);
+}
+
 TEST_F(RoundTripTest, StreamsTravelInTheRequestAndInTheResponse)
 {
     Bytes content{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
@@ -125,6 +152,42 @@ TEST_F(RoundTripTest, StreamsTravelInTheRequestAndInTheResponse)
     EXPECT_EQ(Service().Download("unknown", missing, digest), -1);
     EXPECT_TRUE(nothing.ToArray().empty());
     EXPECT_TRUE(digest.empty());
+}
+
+// Pins: a request stream or enumerator that the implementation did not read
+// stayed on the connection, which was then out of step and dropped.
+TEST_F(RoundTripTest, InputTheImplementationDidNotReadIsDrainedAndTheConnectionStays)
+{
+    RoundTripServiceImpl::ignoreInput = true;
+    const std::uint32_t reconnects = this->client->GetReconnectCount();
+    Bytes content(20000, 7);
+    Kiv::System::Commons::Io::MemoryStream source(content.data(), static_cast<std::uint32_t>(content.size()), false);
+    Services::RscStreamAdapter upload(source);
+    EXPECT_EQ(Service().Upload("ignored", upload), 0u);
+    std::vector<Point> lengths{Point(1, 1)};
+    Service().Measure(
+        [](IRscWriteEnumerator<RscString<512>>& words) {
+            words.BeginWrite();
+            for (int i = 0; i < 100; ++i)
+            {
+                words.WriteNext("word");
+            }
+            words.EndWrite();
+        },
+        [&lengths](IRscReadEnumerator<Point>& answers) {
+            lengths.clear();
+            answers.BeginRead();
+            Point point;
+            while (answers.ReadNext(point))
+            {
+                lengths.push_back(point);
+            }
+            answers.EndRead();
+        });
+    EXPECT_TRUE(lengths.empty());
+    EXPECT_EQ(Service().Reverse({1, 2}), (std::vector<std::int32_t>{2, 1}));
+    EXPECT_EQ(this->client->GetReconnectCount(), reconnects) << "the connection was dropped";
+    EXPECT_EQ(this->server->GetConnectionCount(), 1u);
 }
 
 TEST_F(RoundTripTest, EnumeratorsTravelInArrayAndStandardMode)

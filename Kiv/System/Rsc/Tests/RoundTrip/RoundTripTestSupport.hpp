@@ -73,6 +73,7 @@ protected:
         // a race detector does not see: the registry's lock orders them.
         RoundTripServiceImpl::Created();
         RoundTripServiceImpl::relayHook = nullptr;
+        RoundTripServiceImpl::ignoreInput = false;
         this->proxy.reset();
         this->client.reset();
         this->remoting.reset();

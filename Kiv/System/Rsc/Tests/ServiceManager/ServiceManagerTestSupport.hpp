@@ -10,6 +10,7 @@
 #include "CommonRemoting/Tests/RemotingLogTestBase.hpp"
 #include "CommonRemoting/Tests/ServerSideTestSupport.hpp"
 #include "Kiv/Exception.hpp"
+#include "Kiv/System/Commons/Diagnostics/Logging/Loggable.hpp"
 #include "Kiv/System/Commons/InvalidOperationException.hpp"
 #include "Kiv/System/Rsc/Internal/RscServiceManager.hpp"
 #include "Kiv/System/Rsc/RscServiceProxyFactoryOf.hpp"
@@ -186,6 +187,10 @@ protected:
     void SetUp() override
     {
         RemotingLogTestBase::SetUp();
+        // A class logger keeps the level it was bound with, and an earlier
+        // test of the program may have bound the manager's under a log
+        // manager at Info: let it follow this one's Debug.
+        Kiv::System::Commons::Diagnostics::Logging::Loggable<RscServiceManager>::GetLog().SetLogLevel(LogLevel::None);
         CommonRemoting::Tests::EnsureClientChannel();
         this->brokerAddress = CommonRemoting::Tests::UniqueIpcName("svcmgr-broker");
         this->brokerPort = CommonRemoting::Tests::FreeTcpPort();
