@@ -23,6 +23,13 @@ constexpr std::uint8_t Tag(RscType type)
     return static_cast<std::uint8_t>(type);
 }
 
+// The library's own calls check tagging here rather than through the exported
+// member, which a shared library's code cannot inline.
+bool Tagging(const RemotingContext* context) noexcept
+{
+    return context != nullptr && context->HasDataTagging();
+}
+
 bool IsStringTag(std::uint8_t tag)
 {
     return tag == ObjectStringTag || tag == Tag(RscType::String) || tag == Tag(RscType::AnsiString) ||
@@ -60,12 +67,13 @@ void BinaryReader2::SetRemotingContext(RemotingContext* newContext)
 {
     this->context = newContext;
     this->stream = newContext != nullptr ? newContext->GetReaderStream() : nullptr;
+    this->tagging = newContext != nullptr ? newContext->GetDataTaggingSetting() : nullptr;
     this->depth = 0;
 }
 
 bool BinaryReader2::HasDataTagging() const noexcept
 {
-    return this->context != nullptr && this->context->HasDataTagging();
+    return Tagging(this->context);
 }
 
 int BinaryReader2::GetVersion() const noexcept
@@ -148,7 +156,7 @@ std::int32_t BinaryReader2::ReadStreamData(std::uint8_t* bytes, std::int32_t n, 
     return std::max(result, 0);
 }
 
-void BinaryReader2::Read(void* bytes, std::int32_t n)
+void BinaryReader2::ReadSlowly(void* bytes, std::int32_t n)
 {
     auto* data = static_cast<std::uint8_t*>(bytes);
     std::int32_t done = 0;
@@ -171,20 +179,8 @@ void BinaryReader2::Skip(std::int64_t n)
     }
 }
 
-std::uint8_t BinaryReader2::ReadRawByte()
+void BinaryReader2::CheckTag(std::uint8_t expected, std::uint8_t tag)
 {
-    std::uint8_t value = 0;
-    Read(&value, 1);
-    return value;
-}
-
-void BinaryReader2::ReadTag(std::uint8_t expected)
-{
-    if (!HasDataTagging())
-    {
-        return;
-    }
-    std::uint8_t tag = ReadRawByte();
     if (tag == expected)
     {
         if (tag == EndTag)
@@ -224,18 +220,6 @@ std::uint32_t BinaryReader2::ReadUint16(bool raw)
     std::uint8_t b[2];
     Read(b, 2);
     return static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8;
-}
-
-std::uint32_t BinaryReader2::ReadUint32(bool raw)
-{
-    if (!raw)
-    {
-        ReadTag(Tag(RscType::Uint32));
-    }
-    std::uint8_t b[4];
-    Read(b, 4);
-    return static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
-           static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24;
 }
 
 std::uint64_t BinaryReader2::ReadUint64(bool raw)
@@ -340,7 +324,7 @@ void BinaryReader2::ReadArrayTag(std::uint8_t elementTag, std::uint32_t& n, bool
 void BinaryReader2::ReadArrayTagStruct(std::uint16_t fieldCount, std::uint32_t& n)
 {
     ReadTag(Tag(RscType::Array));
-    if (HasDataTagging())
+    if (Tagging(this->context))
     {
         ReadTag(Tag(RscType::Struct));
         std::uint32_t received = ReadUint16(true);
@@ -400,7 +384,7 @@ std::uint32_t BinaryReader2::ReadObjectString(char* buffer, std::uint32_t capaci
     }
     else
     {
-        if (HasDataTagging())
+        if (Tagging(this->context))
         {
             AbortConnection(RemotingErrorCode::InvalidArgument);
         }
@@ -552,7 +536,7 @@ void BinaryReader2::SkipObjectValue(std::uint8_t type)
         std::uint8_t elementTag = ReadRawByte();
         if (elementTag == ObjectStringTag)
         {
-            if (HasDataTagging())
+            if (Tagging(this->context))
             {
                 AbortConnection(RemotingErrorCode::InvalidArgument);
             }
@@ -608,7 +592,7 @@ void BinaryReader2::SkipDataTagValue(std::uint8_t tag)
 
 void BinaryReader2::SkipDataTagMessage()
 {
-    if (!HasDataTagging())
+    if (!Tagging(this->context))
     {
         AbortConnection(RemotingErrorCode::CannotSkip);
     }
@@ -638,7 +622,7 @@ void BinaryReader2::SkipRequest()
         }
         return;
     }
-    if (HasDataTagging())
+    if (Tagging(this->context))
     {
         SkipDataTagMessage();
         return;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "CommonRemoting/RemotingHeader.hpp"
+#include "CommonRemoting/RemotingStreamBase.hpp"
+#include "CommonRemoting/RscType.hpp"
 
 #include <cstdint>
 
@@ -9,7 +11,6 @@ namespace CommonRemoting
 
 class BinaryWriter2;
 class RemotingContext;
-class RemotingStreamBase;
 
 // Turns the bytes of a remoting message back into values, from the reader
 // stream of its remoting context. Data tagging and the protocol version (the
@@ -38,17 +39,53 @@ public:
     // The context's header; null when not bound.
     const RemotingHeader* GetHeader() const noexcept;
 
-    void ReadTag(std::uint8_t expected);
-    void Read(void* bytes, std::int32_t n);
+    // A tag that matches (and is not the end tag) costs one buffered byte;
+    // everything else is judged by CheckTag.
+    void ReadTag(std::uint8_t expected)
+    {
+        if (this->tagging == nullptr || !*this->tagging)
+        {
+            return;
+        }
+        const std::uint8_t tag = ReadRawByte();
+        if (tag != expected || tag == EndTag)
+        {
+            CheckTag(expected, tag);
+        }
+    }
+    // Bytes already in the receive buffer are taken in one step; everything
+    // else (waits, chunk ends, errors and their aborts) goes the full way.
+    void Read(void* bytes, std::int32_t n)
+    {
+        if (this->stream == nullptr || !this->stream->TryReadBuffered(static_cast<std::uint8_t*>(bytes), n))
+        {
+            ReadSlowly(bytes, n);
+        }
+    }
     // At most n bytes in one step; 0 when nothing is there and not waiting.
     std::int32_t ReadStreamData(std::uint8_t* bytes, std::int32_t n, bool wait);
     std::int32_t ReadStreamData(std::uint8_t* bytes, std::int32_t n, std::int32_t& error, bool wait);
     void Skip(std::int64_t n);
 
-    std::uint8_t ReadRawByte();
+    std::uint8_t ReadRawByte()
+    {
+        std::uint8_t value = 0;
+        Read(&value, 1);
+        return value;
+    }
     std::uint32_t ReadUint8(bool raw);
     std::uint32_t ReadUint16(bool raw);
-    std::uint32_t ReadUint32(bool raw);
+    std::uint32_t ReadUint32(bool raw)
+    {
+        if (!raw)
+        {
+            ReadTag(static_cast<std::uint8_t>(RscType::Uint32));
+        }
+        std::uint8_t b[4];
+        Read(b, 4);
+        return static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
+               static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24;
+    }
     std::uint64_t ReadUint64(bool raw);
 
     // Returns the count from the wire; the buffer always ends with a NUL.
@@ -100,8 +137,14 @@ public:
 private:
     class DepthGuard;
 
+    void ReadSlowly(void* bytes, std::int32_t n);
+    // The tag read was not the plain expected one: end of message, an
+    // exception in place of the value (client side) or a protocol violation.
+    void CheckTag(std::uint8_t expected, std::uint8_t tag);
+
     RemotingContext* context = nullptr;
     RemotingStreamBase* stream = nullptr;
+    const bool* tagging = nullptr;
     int depth = 0;
 };
 

@@ -27,6 +27,13 @@ void ToLittleEndian(T value, std::uint8_t* bytes)
     }
 }
 
+// The library's own calls check tagging here rather than through the exported
+// member, which a shared library's code cannot inline.
+bool Tagging(const RemotingContext* context) noexcept
+{
+    return context != nullptr && context->HasDataTagging();
+}
+
 bool IsValidEncoding(int encoding)
 {
     return encoding >= 1 && encoding <= 3;
@@ -47,11 +54,12 @@ void BinaryWriter2::SetRemotingContext(RemotingContext* newContext)
 {
     this->context = newContext;
     this->stream = newContext != nullptr ? newContext->GetWriterStream() : nullptr;
+    this->tagging = newContext != nullptr ? newContext->GetDataTaggingSetting() : nullptr;
 }
 
 bool BinaryWriter2::HasDataTagging() const noexcept
 {
-    return this->context != nullptr && this->context->HasDataTagging();
+    return Tagging(this->context);
 }
 
 int BinaryWriter2::GetVersion() const noexcept
@@ -123,7 +131,7 @@ std::int32_t BinaryWriter2::WriteStreamData(const std::uint8_t* bytes, std::int3
     AbortConnection(RemotingErrorCode::SendError);
 }
 
-int BinaryWriter2::Write(const void* bytes, std::int32_t n)
+void BinaryWriter2::WriteSlowly(const void* bytes, std::int32_t n)
 {
     const auto* data = static_cast<const std::uint8_t*>(bytes);
     std::int32_t done = 0;
@@ -131,12 +139,6 @@ int BinaryWriter2::Write(const void* bytes, std::int32_t n)
     {
         done += WriteStreamData(data + done, n - done);
     }
-    return n;
-}
-
-int BinaryWriter2::WriteTag(std::uint8_t tag)
-{
-    return HasDataTagging() ? Write(&tag, 1) : 0;
 }
 
 int BinaryWriter2::WriteUint8(std::uint8_t value, bool raw)
@@ -157,17 +159,6 @@ int BinaryWriter2::WriteUint16(std::uint16_t value, bool raw)
     std::uint8_t bytes[2];
     ToLittleEndian(value, bytes);
     return Write(bytes, 2);
-}
-
-int BinaryWriter2::WriteUint32(std::uint32_t value, bool raw)
-{
-    if (!raw)
-    {
-        WriteTag(static_cast<std::uint8_t>(RscType::Uint32));
-    }
-    std::uint8_t bytes[4];
-    ToLittleEndian(value, bytes);
-    return Write(bytes, 4);
 }
 
 int BinaryWriter2::WriteUint64(std::uint64_t value, bool raw)
@@ -223,7 +214,7 @@ int BinaryWriter2::WriteStringUtf16Raw(const std::uint16_t* units, std::int32_t 
 
 int BinaryWriter2::WriteString(int encoding, const void* bytes, std::int32_t n)
 {
-    if (HasDataTagging())
+    if (Tagging(this->context))
     {
         if (!IsValidEncoding(encoding))
         {
@@ -266,7 +257,7 @@ int BinaryWriter2::WriteArrayTagStruct(std::uint16_t fieldCount, std::uint32_t n
     if (!raw)
     {
         WriteTag(static_cast<std::uint8_t>(RscType::Array));
-        if (HasDataTagging())
+        if (Tagging(this->context))
         {
             WriteTag(static_cast<std::uint8_t>(RscType::Struct));
             WriteUint16(fieldCount, true);
@@ -474,7 +465,7 @@ void BinaryWriter2::WriteError1xx(bool flush, std::uint32_t code, const char* me
 
 void BinaryWriter2::WriteException(bool flush, std::uint32_t code, const char* message)
 {
-    if (!HasDataTagging())
+    if (!Tagging(this->context))
     {
         RemotingLog::Write(
             RemotingLog::LogLevel::Error, "Could not write exception, because datatagging is not active");

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "CommonRemoting/RemotingHeader.hpp"
+#include "CommonRemoting/RemotingStreamBase.hpp"
+#include "CommonRemoting/RscType.hpp"
 
 #include <cstdint>
 
@@ -8,7 +10,6 @@ namespace CommonRemoting
 {
 
 class RemotingContext;
-class RemotingStreamBase;
 
 // Turns values into the bytes of a remoting message (little-endian; with data
 // tagging each value behind its type tag) in the writer stream of its remoting
@@ -35,12 +36,33 @@ public:
     // The context's header; null when not bound.
     const RemotingHeader* GetHeader() const noexcept;
 
-    int WriteTag(std::uint8_t tag);
-    int Write(const void* bytes, std::int32_t n);
+    int WriteTag(std::uint8_t tag)
+    {
+        return this->tagging != nullptr && *this->tagging ? Write(&tag, 1) : 0;
+    }
+    // Bytes that fit the send buffer are stored in one step; everything else
+    // (flushes, chunking, errors and their aborts) goes the full way.
+    int Write(const void* bytes, std::int32_t n)
+    {
+        if (this->stream == nullptr || !this->stream->TryWriteBuffered(static_cast<const std::uint8_t*>(bytes), n))
+        {
+            WriteSlowly(bytes, n);
+        }
+        return n;
+    }
     std::int32_t WriteStreamData(const std::uint8_t* bytes, std::int32_t n);
     int WriteUint8(std::uint8_t value, bool raw);
     int WriteUint16(std::uint16_t value, bool raw);
-    int WriteUint32(std::uint32_t value, bool raw);
+    int WriteUint32(std::uint32_t value, bool raw)
+    {
+        if (!raw)
+        {
+            WriteTag(static_cast<std::uint8_t>(RscType::Uint32));
+        }
+        const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
+            static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
+        return Write(bytes, 4);
+    }
     int WriteUint64(std::uint64_t value, bool raw);
     int WriteStringRaw(const char* text);
     // n counts the terminating NUL; above 65535 aborts with 0x2000000a.
@@ -75,6 +97,7 @@ public:
     [[noreturn]] void AbortConnection(std::int32_t code);
 
 private:
+    void WriteSlowly(const void* bytes, std::int32_t n);
     void WriteErrorHead(const char* category, std::uint32_t code, std::uint32_t elements);
     void FinishError(bool flush);
     void FlushOrAbort(bool endOfDatagram);
@@ -83,6 +106,7 @@ private:
 
     RemotingContext* context = nullptr;
     RemotingStreamBase* stream = nullptr;
+    const bool* tagging = nullptr;
 };
 
 } // namespace CommonRemoting

@@ -120,6 +120,9 @@ public:
     std::int32_t GetConnectionId() const noexcept { return this->connectionId; }
     bool IsDatagramming() const noexcept { return this->datagramming; }
     bool HasDataTagging() const noexcept { return this->dataTagging; }
+    // Where the reader and writer bound to this context look the setting up on
+    // every value (they cannot see this class).
+    const bool* GetDataTaggingSetting() const noexcept { return &this->dataTagging; }
     void SetDataTagging(bool on) noexcept { this->dataTagging = on; }
     // A response header or error body for the current request has been written.
     bool IsResponseStarted() const noexcept { return this->responseStarted; }

@@ -37,8 +37,37 @@ void RemotingStreamBase::SetDatagramming(bool on)
 
 std::int32_t RemotingStreamBase::ReceiveData(std::uint8_t* bytes, std::int32_t offset, std::int32_t n, bool waitAll)
 {
-    TimeoutWatch watch(this->settings.receiveTimeout, true);
     std::int32_t received = 0;
+    // A first try that lets the transport wait for nothing: input that is
+    // already there costs no clock reads (a message of small values refills
+    // the receive buffer often). A zero time-out expires before any try.
+    if (this->settings.receiveTimeout != 0)
+    {
+        std::int32_t result = ReceiveNonBlocking(bytes + offset, n);
+        if (result > 0)
+        {
+            received = result;
+            if (!waitAll || received >= n)
+            {
+                return received;
+            }
+        }
+        else if (result == 0)
+        {
+            this->state = ClosedByPeer;
+            Close(false);
+            return 0;
+        }
+        else if (this->state != WouldBlock)
+        {
+            if (this->state == Ok)
+            {
+                this->state = OtherError;
+            }
+            return -1;
+        }
+    }
+    TimeoutWatch watch(this->settings.receiveTimeout, true);
     for (;;)
     {
         std::int32_t waitTime = watch.GetRemaining();
@@ -98,8 +127,36 @@ void RemotingStreamBase::SetReceiveDeadline(std::int32_t milliseconds)
 
 std::int32_t RemotingStreamBase::SendData(const std::uint8_t* bytes, std::int32_t offset, std::int32_t n, bool waitAll)
 {
-    TimeoutWatch watch(this->settings.sendTimeout, true);
     std::int32_t sent = 0;
+    // A first try that lets the transport wait for nothing, as in ReceiveData.
+    if (this->settings.sendTimeout != 0)
+    {
+        std::int32_t result = SendNonBlocking(bytes + offset, n);
+        if (result > 0)
+        {
+            sent = result;
+            if (sent >= n || !waitAll)
+            {
+                return sent;
+            }
+        }
+        else if (result == 0)
+        {
+            this->state = ClosedByPeer;
+            Close(false);
+            return 0;
+        }
+        else if (!waitAll || this->state != WouldBlock)
+        {
+            if (this->state == ClosedByPeer)
+            {
+                Close(false);
+                return 0;
+            }
+            return -1;
+        }
+    }
+    TimeoutWatch watch(this->settings.sendTimeout, true);
     for (;;)
     {
         if (watch.HasTimeout())

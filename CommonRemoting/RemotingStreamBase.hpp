@@ -43,7 +43,32 @@ public:
     // Up to n bytes of the current message; the count, 0 when the peer closed, -1 on error.
     std::int32_t ReadData(std::uint8_t* bytes, std::int32_t offset, std::int32_t n, bool wait);
     bool ReadDatagramEndTag();
+    // The short path of ReadData for the tagged reader: takes exactly n bytes
+    // when they all wait in the receive buffer (and, with datagramming, inside
+    // the current chunk), with the state ReadData leaves after such a read.
+    // false takes nothing; the caller then goes the full way through ReadData,
+    // which keeps every wait, framing and error rule in one place.
+    bool TryReadBuffered(std::uint8_t* bytes, std::int32_t n) noexcept
+    {
+        if (this->closed.load(std::memory_order_relaxed) || (this->datagramming && this->receiveChunkLeft < n) || !this->receiveBuffer.TakeExactly(bytes, n))
+        {
+            return false;
+        }
+        this->state = Ok;
+        if (this->datagramming)
+        {
+            this->receiveChunkLeft -= n;
+        }
+        return true;
+    }
     std::int32_t WriteBufferedData(const std::uint8_t* bytes, std::int32_t offset, std::int32_t n, bool wait);
+    // The short path of WriteBufferedData: stores all n bytes when they fit the
+    // send buffer as they are; false stores nothing (go through WriteBufferedData).
+    bool TryWriteBuffered(const std::uint8_t* bytes, std::int32_t n) noexcept
+    {
+        return !this->closed.load(std::memory_order_relaxed) && this->sendChunkLeft <= 0 &&
+               n <= this->sendBuffer.GetUsableSize() && this->sendBuffer.PutExactly(bytes, n);
+    }
     bool Flush(bool endOfDatagram);
     bool SkipData(std::int64_t n);
     bool SkipDatagram();

@@ -11,7 +11,6 @@ namespace CommonRemoting
 namespace
 {
 constexpr std::int64_t maximumCapacity = 16 * 1024 * 1024;
-constexpr std::int32_t lengthRoom = 4;
 } // namespace
 
 void StreamBuffer::Resize(std::int64_t newCapacity, std::int32_t head, std::int32_t tail)
@@ -32,31 +31,6 @@ void StreamBuffer::SetDatagramming(bool on)
 {
     this->datagramming = on;
     Reset();
-}
-
-void StreamBuffer::Reset() noexcept
-{
-    this->begin = this->headRoom;
-    this->end = this->begin + (this->datagramming ? lengthRoom : 0);
-}
-
-std::int32_t StreamBuffer::GetCount() const noexcept
-{
-    return this->end - this->begin - (this->datagramming ? lengthRoom : 0);
-}
-
-std::int32_t StreamBuffer::GetUsableSize() const noexcept
-{
-    return this->capacity - this->headRoom - this->tailRoom - (this->datagramming ? 8 : 0);
-}
-
-std::int32_t StreamBuffer::GetRoom() const noexcept
-{
-    // Measured from the buffer start, so that a partly read buffer does not
-    // claim room that lies before its data. In datagram mode 8 more bytes stay
-    // free, which keeps room for the end marker.
-    std::int32_t room = this->capacity - this->tailRoom - this->end - (this->datagramming ? 8 : 0);
-    return std::max(room, 0);
 }
 
 std::int32_t StreamBuffer::ReadData(std::uint8_t* bytes, std::int32_t n)

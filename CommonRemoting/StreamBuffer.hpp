@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace CommonRemoting
@@ -28,14 +29,56 @@ public:
     bool IsDatagramming() const noexcept { return this->datagramming; }
 
     // Bytes stored (the reserved chunk-length room not counted).
-    std::int32_t GetCount() const noexcept;
+    std::int32_t GetCount() const noexcept
+    {
+        return this->end - this->begin - (this->datagramming ? lengthRoom : 0);
+    }
     bool IsEmpty() const noexcept { return GetCount() == 0; }
-    std::int32_t GetUsableSize() const noexcept;
-    std::int32_t GetRoom() const noexcept;
+    std::int32_t GetUsableSize() const noexcept
+    {
+        return this->capacity - this->headRoom - this->tailRoom - (this->datagramming ? 8 : 0);
+    }
+    std::int32_t GetRoom() const noexcept
+    {
+        // Measured from the buffer start, so that a partly read buffer does not
+        // claim room that lies before its data. In datagram mode 8 more bytes stay
+        // free, which keeps room for the end marker.
+        const std::int32_t room = this->capacity - this->tailRoom - this->end - (this->datagramming ? 8 : 0);
+        return room > 0 ? room : 0;
+    }
     std::int32_t GetStatus() const noexcept { return this->status; }
 
     // Take up to n stored bytes; returns the count.
     std::int32_t ReadData(std::uint8_t* bytes, std::int32_t n);
+    // Takes exactly n (> 0) bytes when all of them are stored, else takes
+    // nothing and returns false. Inline: the tagged reader calls it for every
+    // small value, and the general path costs a call chain per value.
+    bool TakeExactly(std::uint8_t* bytes, std::int32_t n) noexcept
+    {
+        const std::int32_t count = GetCount();
+        if (n <= 0 || count < n)
+        {
+            return false;
+        }
+        std::memcpy(bytes, this->buffer.get() + this->end - count, static_cast<std::size_t>(n));
+        this->begin += n;
+        if (count == n)
+        {
+            Reset();
+        }
+        return true;
+    }
+    // Stores exactly n (> 0) bytes when there is room for all, else stores nothing.
+    bool PutExactly(const std::uint8_t* bytes, std::int32_t n) noexcept
+    {
+        if (n <= 0 || GetRoom() < n)
+        {
+            return false;
+        }
+        std::memcpy(this->buffer.get() + this->end, bytes, static_cast<std::size_t>(n));
+        this->end += n;
+        return true;
+    }
     // Store up to n bytes; returns the count.
     std::int32_t WriteData(const std::uint8_t* bytes, std::int32_t n);
     std::int32_t SkipData(std::int32_t n);
@@ -48,7 +91,14 @@ public:
     void Dispose();
 
 private:
-    void Reset() noexcept;
+    // Room kept in front of the data of a datagram send buffer for the chunk length.
+    static constexpr std::int32_t lengthRoom = 4;
+
+    void Reset() noexcept
+    {
+        this->begin = this->headRoom;
+        this->end = this->begin + (this->datagramming ? lengthRoom : 0);
+    }
 
     std::int32_t status = 0;
     bool datagramming = false;

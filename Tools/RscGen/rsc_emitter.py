@@ -436,6 +436,12 @@ def stub_source(service):
 
 def security_stub_header(service):
     name = f"{service.base_name}SecurityStub"
+    # The permission object names are made once per stub from these names;
+    # each method asks by its place in the list (overloads share one name).
+    method_names = []
+    for method, _ in slots(service):
+        if method.name not in method_names:
+            method_names.append(method.name)
     lines = [
         f"// The implementation of \"{service.service_name}\" behind a check of the caller's",
         "// right to each method, asked before the implementation runs. TImpl is the",
@@ -445,15 +451,17 @@ def security_stub_header(service):
         "{",
         "public:",
         f"    {name}(const char* providerName, const char* serviceName, {RSC}::IRscAuthorizator* authorizator)",
-        f"        : {RSC}::RscServiceSecurityStubBase<TImpl>(providerName, serviceName, authorizator)",
+        f"        : {RSC}::RscServiceSecurityStubBase<TImpl>(providerName, serviceName, authorizator,",
+        f"              {{{', '.join(_cpp_string(m) for m in method_names)}}})",
         "    {",
         "    }",
     ]
     for method, impl_form in slots(service):
         slot = method.impl_name if impl_form else method.name
         arguments = ", ".join(p.name for p in method.parameters)
+        index = method_names.index(method.name)
         lines += ["", f"    {signature(service, method, impl_form)} override", "    {",
-                  f"        this->GetAuthorizator().AuthorizeServiceInvocation({_cpp_string(method.name)});",
+                  f"        this->GetAuthorizator().AuthorizeMethodInvocation({index}); // {_cpp_string(method.name)}",
                   f"        return TImpl::{slot}({arguments});", "    }"]
     lines.append("};")
     includes = {f"{service.folder}/{service.interface_name}.hpp", FRAMEWORK_HEADERS["security_stub"]}

@@ -29,7 +29,71 @@ struct FreeDeleter
 
 } // namespace
 
-StackTrace::StackTrace(StackTrace&& other) : frames(other.frames) {}
+std::unique_ptr<StackTrace::Capture> StackTrace::CopyOf(const std::unique_ptr<Capture>& source)
+{
+    if (source == nullptr)
+    {
+        return nullptr;
+    }
+    auto copy = std::make_unique<Capture>();
+    copy->addresses = source->addresses;
+    copy->count = source->count;
+    return copy;
+}
+
+StackTrace::StackTrace(const StackTrace& other) : capture(CopyOf(other.capture)) {}
+
+StackTrace::StackTrace(StackTrace&& other) : capture(CopyOf(other.capture)) {}
+
+StackTrace& StackTrace::operator=(const StackTrace& other)
+{
+    if (this != &other)
+    {
+        this->capture = CopyOf(other.capture);
+    }
+    return *this;
+}
+
+const StackTrace::Frames& StackTrace::GetFrames() const
+{
+    static const Frames none;
+    if (this->capture == nullptr)
+    {
+        return none;
+    }
+    Capture& taken = *this->capture;
+    std::call_once(taken.resolved, [&taken] {
+        if (taken.count == 0)
+        {
+            return;
+        }
+        const std::unique_ptr<char*, FreeDeleter> texts(::backtrace_symbols(taken.addresses.data(), taken.count));
+        if (texts == nullptr)
+        {
+            throw std::bad_alloc();
+        }
+        Frames names;
+        names.reserve(static_cast<std::size_t>(taken.count));
+        for (int i = 0; i < taken.count; ++i)
+        {
+            const auto index = static_cast<std::size_t>(i);
+            Dl_info info{};
+            if (::dladdr(taken.addresses[index], &info) == 0)
+            {
+                break;
+            }
+            String name = RuntimeTypeInfo::DemangleSymbol(info.dli_sname);
+            if (name.IsEmpty())
+            {
+                // A plain C function, or an address without a symbol.
+                name = texts.get()[index] != nullptr ? String(texts.get()[index]) : String();
+            }
+            names.push_back(std::move(name));
+        }
+        taken.frames = std::move(names);
+    });
+    return taken.frames;
+}
 
 [[gnu::noinline]] StackTrace StackTrace::GetCurrent(std::int32_t framesToSkip)
 {
@@ -71,33 +135,15 @@ StackTrace::StackTrace(StackTrace&& other) : frames(other.frames) {}
     // the next one outwards.
     const int first = callerIndex + 1 + framesToSkip;
     const int maxFrames = MaxAddresses - 1 - framesToSkip;
-    Frames captured;
+    std::unique_ptr<Capture> made;
     if (first < count && maxFrames > 0)
     {
-        const std::unique_ptr<char*, FreeDeleter> texts(::backtrace_symbols(addresses.data(), count));
-        if (texts == nullptr)
-        {
-            throw std::bad_alloc();
-        }
         const int end = std::min(count, first + maxFrames);
-        for (int i = first; i < end; ++i)
-        {
-            const auto index = static_cast<std::size_t>(i);
-            Dl_info info{};
-            if (::dladdr(addresses[index], &info) == 0)
-            {
-                break;
-            }
-            String name = RuntimeTypeInfo::DemangleSymbol(info.dli_sname);
-            if (name.IsEmpty())
-            {
-                // A plain C function, or an address without a symbol.
-                name = texts.get()[index] != nullptr ? String(texts.get()[index]) : String();
-            }
-            captured.push_back(std::move(name));
-        }
+        made = std::make_unique<Capture>();
+        made->count = end - first;
+        std::copy(addresses.begin() + first, addresses.begin() + end, made->addresses.begin());
     }
-    frames = std::move(captured);
+    capture = std::move(made);
 }
 
 } // namespace Kiv::System::Commons::Runtime

@@ -2,7 +2,10 @@
 
 #include "Kiv/BasicString.hpp"
 
+#include <array>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 namespace Kiv::System::Commons::Runtime
@@ -11,6 +14,9 @@ namespace Kiv::System::Commons::Runtime
 // The readable frames of a captured call stack, innermost first: the demangled
 // function name with its parameter types, or the C library's symbol text for a
 // frame without a C++ symbol. A value: captured once, then copied and read.
+// The capture keeps return addresses only; names are looked up the first time
+// the frames are asked for (every error answer makes an exception, few are
+// printed), once per object, from any thread.
 //
 // Only symbols that the dynamic linker can see are named: functions of shared
 // libraries, and functions of programs linked with --export-dynamic.
@@ -24,10 +30,11 @@ public:
 
 public:
     StackTrace() = default;
-    StackTrace(const StackTrace&) = default;
+    // A copy holds frames of its own (it looks the names up itself when asked).
+    StackTrace(const StackTrace& other);
     // Copies: the source keeps its frames.
     StackTrace(StackTrace&& other);
-    StackTrace& operator=(const StackTrace&) = default;
+    StackTrace& operator=(const StackTrace& other);
     ~StackTrace() = default;
 
     // The call stack of the calling thread. With framesToSkip 0 the first frame
@@ -48,11 +55,23 @@ public:
     // drop the frame.
     static void KeepFrame() noexcept { asm volatile("" ::: "memory"); }
 
-    const Frames& GetFrames() const noexcept { return frames; }
-    bool IsEmpty() const noexcept { return frames.empty(); }
+    const Frames& GetFrames() const;
+    bool IsEmpty() const { return GetFrames().empty(); }
 
 private:
-    Frames frames;
+    // The return addresses of one capture and, once asked for, their names.
+    struct Capture
+    {
+        std::array<void*, MaxAddresses> addresses{};
+        int count = 0;
+        std::once_flag resolved;
+        Frames frames;
+    };
+
+    static std::unique_ptr<Capture> CopyOf(const std::unique_ptr<Capture>& source);
+
+    // Null: no frames.
+    std::unique_ptr<Capture> capture;
 };
 
 } // namespace Kiv::System::Commons::Runtime

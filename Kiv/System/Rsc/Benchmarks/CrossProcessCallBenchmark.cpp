@@ -5,7 +5,8 @@
 // 99th percentile of the call latency), the look-up of that remote service on
 // a new connection (cold) and on the open one (warm), a 1 MiB request stream,
 // and the look-up and call of a service of the own process against making and
-// calling the implementation directly.
+// calling the implementation directly; and a call answered with an exception
+// against one answered normally.
 //
 // The test program's service has no stream method: the stream goes to the
 // probe of a peer remoting server inside the benchmark program, reached over
@@ -13,6 +14,7 @@
 // the benchmark program, on threads of its own.
 #include <benchmark/benchmark.h>
 
+#include "Kiv/Exception.hpp"
 #include "Kiv/System/Commons/Benchmarks/RatioReporter.hpp"
 #include "Kiv/System/Commons/Io/MemoryStream.hpp"
 #include "Kiv/System/Rsc/Benchmarks/CrossProcessEnvironment.hpp"
@@ -124,6 +126,29 @@ void BM_CrossProcessCall(benchmark::State& state)
     latencies.Report(state);
 }
 BENCHMARK(BM_CrossProcessCall)->UseRealTime()->Threads(1)->Threads(8);
+
+// A call whose answer is an exception: the server makes and sends it, the
+// client makes its own from the answer and throws it; against the plain answer
+// of BM_CrossProcessCall (one thread) as the reference.
+void BM_CrossProcessExceptionAnswer(benchmark::State& state)
+{
+    IRscTestService& service = CrossProcessEnvironment::Get().SharedTestService();
+    const Kiv::System::Rsc::Services::RscString<512> message("refused by the benchmark");
+    for (auto _ : state)
+    {
+        try
+        {
+            service.ThrowInvalidOperation(message);
+            state.SkipWithError("the call did not fail");
+            break;
+        }
+        catch (const Kiv::Exception& e)
+        {
+            benchmark::DoNotOptimize(&e);
+        }
+    }
+}
+BENCHMARK(BM_CrossProcessExceptionAnswer)->UseRealTime();
 
 void BM_RawRoundTrip(benchmark::State& state)
 {
@@ -285,6 +310,8 @@ const bool registered = RatioReporter::Register("rsc_cross_process_call", "BM_Cr
         "BM_RawRoundTrip/real_time/threads:1") &&
     RatioReporter::Register("rsc_in_process_get_service", "BM_InProcessGetService/real_time",
         "BM_InProcessNewImplementation/real_time") &&
-    RatioReporter::Register("rsc_in_process_call", "BM_InProcessCall/real_time", "BM_InProcessCallDirect/real_time");
+    RatioReporter::Register("rsc_in_process_call", "BM_InProcessCall/real_time", "BM_InProcessCallDirect/real_time") &&
+    RatioReporter::Register("rsc_exception_answer", "BM_CrossProcessExceptionAnswer/real_time",
+        "BM_CrossProcessCall/real_time/threads:1");
 
 } // namespace

@@ -104,10 +104,14 @@ public:
     // types as Int64; Version and Guid raise NotImplementedException, types the
     // form does not carry NotSupportedException "RscType {0} not supported.".
     // Strings longer than the variant's storage raise as ReadStringInternal.
+    // clear false: the variant is known to be a default one already.
     template <std::size_t N>
-    void ReadObject(RscVariant<N>& value)
+    void ReadObject(RscVariant<N>& value, bool clear = true)
     {
-        value = RscVariant<N>();
+        if (clear)
+        {
+            value.Clear();
+        }
         RscType type = ReadObjectInternal(value.GetDataAddress(), static_cast<std::uint32_t>(N));
         value.SetType(type);
         if (type == RscType::Struct || type == RscType::Array)

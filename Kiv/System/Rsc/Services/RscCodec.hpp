@@ -192,6 +192,11 @@ struct RscCodec<RscVariant<N>>
     static void Read(RscReader& reader, RscVariant<N>& value) { reader.GetRemotingReader().ReadObject(value); }
     static void WriteElement(RscWriter& writer, const RscVariant<N>& value) { Write(writer, value); }
     static void ReadElement(RscReader& reader, RscVariant<N>& value) { Read(reader, value); }
+    // Into a variant made just now (empty already): no second clearing of its storage.
+    static void ReadNewElement(RscReader& reader, RscVariant<N>& value)
+    {
+        reader.GetRemotingReader().ReadObject(value, false);
+    }
 };
 
 // Tag 25 and the 16 bytes.
@@ -331,9 +336,34 @@ struct RscCodec<std::vector<T, Allocator>>
             // Counted as the element arrives: its bytes on the wire may be
             // far fewer than its size here.
             reader.GetRemotingReader().ChargeAllocation(sizeof(T));
-            T element{};
-            RscCodec<T>::ReadElement(reader, element);
-            value.push_back(std::move(element));
+            // Read in place (a variant is over 500 bytes); an element that
+            // failed to arrive whole leaves the vector again.
+            if constexpr (std::is_same_v<T, bool>)
+            {
+                bool element = false;
+                RscCodec<T>::ReadElement(reader, element);
+                value.push_back(element);
+            }
+            else
+            {
+                T& element = value.emplace_back();
+                try
+                {
+                    if constexpr (requires { RscCodec<T>::ReadNewElement(reader, element); })
+                    {
+                        RscCodec<T>::ReadNewElement(reader, element);
+                    }
+                    else
+                    {
+                        RscCodec<T>::ReadElement(reader, element);
+                    }
+                }
+                catch (...)
+                {
+                    value.pop_back();
+                    throw;
+                }
+            }
         }
     }
 

@@ -17,6 +17,12 @@ public:
         : authorizator(providerName, serviceName, authorizator)
     {
     }
+    // With the names of the service's methods (see RscServiceAuthorizator).
+    RscServiceSecurityStubBase(const char* providerName, const char* serviceName, IRscAuthorizator* authorizator,
+        std::initializer_list<const char*> methodNames)
+        : authorizator(providerName, serviceName, authorizator, methodNames)
+    {
+    }
 
 protected:
     const RscServiceAuthorizator& GetAuthorizator() const noexcept { return authorizator; }

@@ -251,6 +251,14 @@ public:
     }
 
     // The storage, for the marshalling code.
+    // As assigning a default variant, without making one (N bytes) first.
+    void Clear() noexcept
+    {
+        std::memset(value, 0, N);
+        type = RscType::None;
+        reader = nullptr;
+        writer = nullptr;
+    }
     const std::uint8_t* GetDataAddress() const noexcept { return value; }
     std::uint8_t* GetDataAddress() noexcept { return value; }
     // Sets the type byte of a value that the marshalling code has put into the storage.

@@ -56,6 +56,47 @@ TEST(RscServiceAuthorizatorTest, AsksForTheMethodsPermissionObjectWithTheCurrent
     EXPECT_EQ(recorder.tokens[0], 42u);
 }
 
+// Pins that the names made once per method (as the generated security stubs
+// ask) are the ones the per-call form makes, refusal text included.
+TEST(RscServiceAuthorizatorTest, MethodsNamedAtConstructionAskAndRefuseAsByName)
+{
+    RecordingAuthorizator recorder;
+    RscServiceAuthorizator authorizator("Kiv/A%", DirectoryService, &recorder, {"Exists", "Read"});
+    SecurityToken token = 7;
+    SecurityContext context(token);
+    authorizator.AuthorizeMethodInvocation(1);
+    authorizator.AuthorizeServiceInvocation("Read");
+    ASSERT_EQ(recorder.objects.size(), 2u);
+    EXPECT_EQ(recorder.objects[0], "kiv.rsc.gateway/Kiv%2FA%25/Kiv.System.Commons.Services.Io.IDirectoryService2/Read");
+    EXPECT_EQ(recorder.objects[1], recorder.objects[0]);
+    EXPECT_EQ(recorder.tokens[0], 7u);
+
+    recorder.allow = false;
+    std::string messages[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        try
+        {
+            if (i == 0)
+            {
+                authorizator.AuthorizeMethodInvocation(0);
+            }
+            else
+            {
+                authorizator.AuthorizeServiceInvocation("Exists");
+            }
+            ADD_FAILURE() << "no exception";
+        }
+        catch (const Kiv::System::Commons::NotAuthorizedException& e)
+        {
+            messages[i] = e.GetMessage().GetStdString();
+        }
+    }
+    EXPECT_EQ(messages[0], messages[1]);
+    EXPECT_NE(messages[0].find("IDirectoryService2/Exists'"), std::string::npos);
+    EXPECT_THROW(authorizator.AuthorizeMethodInvocation(2), Kiv::System::Commons::InvalidOperationException);
+}
+
 TEST(RscServiceAuthorizatorTest, RefusalRaisesNotAuthorizedWithTheObjectInItsMessage)
 {
     RecordingAuthorizator recorder;
