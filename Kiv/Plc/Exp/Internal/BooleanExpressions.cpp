@@ -1,21 +1,3 @@
-#include "Kiv/Plc/Exp/Internal/ExpressionsBase.hpp"
-#include "Kiv/Plc/Exp/Internal/Registries.hpp"
+#include "Kiv/Plc/Exp/Internal/RegistryDefinition.hpp"
 
-#include <cstdint>
-
-namespace Kiv::Plc::Exp::Internal
-{
-
-// The prototypes of Boolean left operands.
-class BooleanExpressions final : public ExpressionsBase<bool>
-{
-public:
-    BooleanExpressions() = default;
-};
-
-IExpressions::Ptr CreateBooleanExpressions()
-{
-    return std::make_shared<BooleanExpressions>();
-}
-
-} // namespace Kiv::Plc::Exp::Internal
+KIV_PLC_EXP_DEFINE_REGISTRY(Boolean, bool)

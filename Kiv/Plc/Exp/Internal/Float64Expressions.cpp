@@ -1,21 +1,3 @@
-#include "Kiv/Plc/Exp/Internal/ExpressionsBase.hpp"
-#include "Kiv/Plc/Exp/Internal/Registries.hpp"
+#include "Kiv/Plc/Exp/Internal/RegistryDefinition.hpp"
 
-#include <cstdint>
-
-namespace Kiv::Plc::Exp::Internal
-{
-
-// The prototypes of Float64 left operands.
-class Float64Expressions final : public ExpressionsBase<double>
-{
-public:
-    Float64Expressions() = default;
-};
-
-IExpressions::Ptr CreateFloat64Expressions()
-{
-    return std::make_shared<Float64Expressions>();
-}
-
-} // namespace Kiv::Plc::Exp::Internal
+KIV_PLC_EXP_DEFINE_REGISTRY(Float64, double)

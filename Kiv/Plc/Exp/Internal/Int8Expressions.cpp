@@ -1,21 +1,3 @@
-#include "Kiv/Plc/Exp/Internal/ExpressionsBase.hpp"
-#include "Kiv/Plc/Exp/Internal/Registries.hpp"
+#include "Kiv/Plc/Exp/Internal/RegistryDefinition.hpp"
 
-#include <cstdint>
-
-namespace Kiv::Plc::Exp::Internal
-{
-
-// The prototypes of Int8 left operands.
-class Int8Expressions final : public ExpressionsBase<std::int8_t>
-{
-public:
-    Int8Expressions() = default;
-};
-
-IExpressions::Ptr CreateInt8Expressions()
-{
-    return std::make_shared<Int8Expressions>();
-}
-
-} // namespace Kiv::Plc::Exp::Internal
+KIV_PLC_EXP_DEFINE_REGISTRY(Int8, std::int8_t)

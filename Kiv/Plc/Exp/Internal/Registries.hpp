@@ -7,8 +7,8 @@
 namespace Kiv::Plc::Exp::Internal
 {
 
-// One registry class per element type. Each constructor lives in a source of
-// its own, so the 13 expression classes of a left type are compiled apart.
+// The creators of the twelve registry classes (one per element type, each
+// defined in a source of its own by KIV_PLC_EXP_DEFINE_REGISTRY).
 #define KIV_PLC_EXP_REGISTRY(Name)                                                                                  \
     IExpressions::Ptr Create##Name();
 KIV_PLC_EXP_REGISTRY(BooleanExpressions)
