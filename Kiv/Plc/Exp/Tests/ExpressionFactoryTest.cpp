@@ -4,6 +4,7 @@
 #include "Kiv/Plc/Exp/Internal/Registries.hpp"
 #include "Kiv/Plc/Exp/Internal/UnaryExpression.hpp"
 #include "Kiv/System/Commons/ArgumentException.hpp"
+#include "Kiv/System/Commons/ArgumentNullException.hpp"
 #include "Kiv/System/Commons/InvalidOperationException.hpp"
 #include "Kiv/System/Commons/NotImplementedException.hpp"
 #include "Kiv/System/Commons/NotSupportedException.hpp"
@@ -102,6 +103,11 @@ TEST(ExpressionFactoryTest, FailuresCarryTheirTexts)
     EXPECT_EQ("Operator type 200 is not supported!", MessageOf<Kiv::Exception>([&] {
         factory.CloneExpression(DataType::Boolean, DataType::Boolean, static_cast<OperatorType>(200));
     }));
+
+    // Null pointers (no caller passes one) are refused instead of read.
+    EXPECT_THROW(factory.CreateOperand(DataType::Int32, static_cast<const void*>(nullptr)), Commons::ArgumentException);
+    EXPECT_THROW(factory.CreateOperand(DataType::Int32, static_cast<ExpressionFactory::BufferAddress>(nullptr), 0),
+        Commons::ArgumentException);
 
     // A Float32 left operand of an Int32/Float32 node.
     auto node = factory.CloneExpression(DataType::Int32, DataType::Float32, OperatorType::Equals);
