@@ -96,7 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
 
-    const ExpressionFactory factory;
+    // The factory is only read after construction: one serves every input.
+    static const ExpressionFactory factory;
     IExpression::Ptr trigger;
     try
     {
