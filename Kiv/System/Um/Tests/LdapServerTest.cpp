@@ -1,0 +1,137 @@
+#include "Kiv/System/Um/Internal/Ldap/LdapException.hpp"
+#include "Kiv/System/Um/Internal/Ldap/LdapServer.hpp"
+#include "Kiv/System/Um/Tests/SlapdFixture.hpp"
+
+#include <fcntl.h>
+
+using namespace Kiv::System::Um::Internal::Ldap;
+using Kiv::String;
+
+namespace
+{
+
+class LdapServerTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        slapd = new Kiv::System::Um::Tests::Slapd();
+        started = slapd->Start();
+    }
+    static void TearDownTestSuite()
+    {
+        slapd->Stop();
+        delete slapd;
+    }
+    void SetUp() override
+    {
+        if (!started)
+        {
+            GTEST_FAIL() << "slapd did not start";
+        }
+    }
+
+    // A connection whose trust store "ldap" holds the given CA.
+    std::unique_ptr<LdapServer> Connect(bool startTls, const char* ca = "ca")
+    {
+        const std::string pem = slapd->dir + "/" + ca + ".pem";
+        auto server = std::make_unique<LdapServer>(mutex, [pem](const String&, const String& path) {
+            std::filesystem::copy_file(pem, path.CStr(), std::filesystem::copy_options::overwrite_existing);
+        });
+        server->SetTempDir(String(slapd->dir));
+        LdapServerConfiguration configuration;
+        configuration.SetHostname("127.0.0.1");
+        configuration.SetPort(static_cast<std::uint16_t>(startTls ? slapd->ldapPort : slapd->ldapsPort));
+        configuration.SetUseStartTls(startTls);
+        configuration.SetTimeout(std::chrono::seconds(10));
+        configuration.SetCipherList("");
+        server->ApplyConfiguration(configuration);
+        return server;
+    }
+
+    static inline Kiv::System::Um::Tests::Slapd* slapd = nullptr;
+    static inline bool started = false;
+    std::mutex mutex;
+};
+
+TEST_F(LdapServerTest, StartTlsAndLdapsVerifyTheServerWithTheTrustStore)
+{
+    for (const bool startTls : {true, false})
+    {
+        auto server = Connect(startTls);
+        EXPECT_EQ(server->getLdapUri(),
+            String((startTls ? "ldap://127.0.0.1:" : "ldaps://127.0.0.1:") +
+                   std::to_string(startTls ? slapd->ldapPort : slapd->ldapsPort)));
+        server->Init();
+        server->Bind("uid=alice,ou=people,dc=example,dc=com", "alicepw");
+        const LdapSearchResult result =
+            server->Search("dc=example,dc=com", "(uid=alice)", {"businessCategory"}, 2);
+        ASSERT_EQ(result.GetNumResults(), 1u);
+        EXPECT_EQ(result.GetDnAt(0).GetDN(), "uid=alice,ou=people,dc=example,dc=com");
+        EXPECT_EQ(result.GetDnAt(0).GetAttributeValuesByName("businesscategory"),
+            (std::list<String>{"engineers", "admins"}));
+        EXPECT_THROW(result.GetDnAt(1), std::out_of_range);
+        server->UnBind();
+        server->UnBind();
+    }
+}
+
+// Pins that an unknown CA, or no trust store at all, still let the
+// connection through (verification was switched off process-wide).
+TEST_F(LdapServerTest, ServerSignedByAnUnknownCaOrWithoutTrustStoreIsRefused)
+{
+    auto startTls = Connect(true, "otherca");
+    EXPECT_THROW(startTls->Init(), LdapException);
+
+    auto ldaps = Connect(false, "otherca");
+    ldaps->Init();
+    try
+    {
+        ldaps->Bind("uid=alice,ou=people,dc=example,dc=com", "alicepw");
+        ADD_FAILURE() << "bind over an unverified connection succeeded";
+    }
+    catch (const LdapAuthenticationException&)
+    {
+        ADD_FAILURE() << "a handshake failure reads as rejected credentials";
+    }
+    catch (const LdapException&)
+    {
+    }
+
+    auto noStore = Connect(true);
+    LdapServerConfiguration configuration = noStore->GetConfiguration();
+    configuration.SetTrustStoreName("");
+    noStore->ApplyConfiguration(configuration);
+    EXPECT_THROW(noStore->Init(), LdapException);
+}
+
+TEST_F(LdapServerTest, BindFailuresAndSearchLimits)
+{
+    auto server = Connect(true);
+    server->Init();
+    EXPECT_THROW(server->Bind("uid=alice,ou=people,dc=example,dc=com", "wrong"), LdapAuthenticationException);
+    EXPECT_THROW(server->Bind("uid=alice,ou=people,dc=example,dc=com", ""), LdapAuthenticationException);
+    server->Bind("cn=admin,dc=example,dc=com", "secret");
+    try
+    {
+        server->Search("ou=people,dc=example,dc=com", "(objectClass=*)", {}, 2);
+        ADD_FAILURE() << "no size limit failure";
+    }
+    catch (const LdapException& e)
+    {
+        EXPECT_EQ(e.GetMessage(), "ldap search failed with size limit exceeded, size limit was: 2");
+    }
+    EXPECT_EQ(server->Search("ou=people,dc=example,dc=com", "(objectClass=*)").GetNumResults(), 4u);
+    server->UnBind();
+    EXPECT_THROW(server->Bind("", ""), LdapException);
+}
+
+TEST(LdapEscaping, FilterValuesAreEscapedByteForByte)
+{
+    EXPECT_EQ(LdapServer::SanitizeLdapUserInput("a*b(c)\\"), "a\\2ab\\28c\\29\\5c");
+    EXPECT_EQ(LdapServer::SanitizeLdapUserInput(String(std::string("a\0b", 3))), "a\\00b");
+    EXPECT_EQ(LdapServer::SanitizeLdapUserInput("\xc3\xa9"), "\\c3\\a9");
+    EXPECT_EQ(LdapServer::SanitizeLdapUserInput("x=1,y"), "x=1,y");
+}
+
+} // namespace
