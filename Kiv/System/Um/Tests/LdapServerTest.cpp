@@ -121,7 +121,7 @@ TEST_F(LdapServerTest, BindFailuresAndSearchLimits)
     {
         EXPECT_EQ(e.GetMessage(), "ldap search failed with size limit exceeded, size limit was: 2");
     }
-    EXPECT_EQ(server->Search("ou=people,dc=example,dc=com", "(objectClass=*)").GetNumResults(), 4u);
+    EXPECT_EQ(server->Search("ou=people,dc=example,dc=com", "(objectClass=*)").GetNumResults(), 5u);
     server->UnBind();
     EXPECT_THROW(server->Bind("", ""), LdapException);
 }

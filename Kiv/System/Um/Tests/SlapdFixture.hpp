@@ -130,7 +130,8 @@ public:
                "sn: A\nuserPassword: alicepw\nbusinessCategory: Engineers\nbusinessCategory: ADMINS\n\n"
                "dn: uid=bob,ou=people,dc=example,dc=com\nobjectClass: inetOrgPerson\nuid: bob\ncn: Bob\nsn: B\n"
                "userPassword: bobpw\n\n"
-               "dn: cn=child,uid=bob,ou=people,dc=example,dc=com\nobjectClass: organizationalRole\ncn: child\n";
+               "dn: cn=child,uid=bob,ou=people,dc=example,dc=com\nobjectClass: organizationalRole\ncn: child\n\n"
+               "dn: cn=child2,uid=bob,ou=people,dc=example,dc=com\nobjectClass: organizationalRole\ncn: child2\n";
         if (Run({"slapadd", "-f", dir + "/slapd.conf", "-l", dir + "/data.ldif"}) != 0)
         {
             return false;
