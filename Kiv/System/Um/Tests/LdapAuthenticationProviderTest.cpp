@@ -13,27 +13,9 @@ using Kiv::System::Um::Commons::UmAuthenticationResult;
 namespace
 {
 
-class LdapAuthenticationProviderTest : public ::testing::Test
+class LdapAuthenticationProviderTest : public Kiv::System::Um::Tests::SlapdSuite
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        slapd = new Kiv::System::Um::Tests::Slapd();
-        started = slapd->Start();
-    }
-    static void TearDownTestSuite()
-    {
-        slapd->Stop();
-        delete slapd;
-    }
-    void SetUp() override
-    {
-        if (!started)
-        {
-            GTEST_FAIL() << "slapd did not start";
-        }
-    }
-
     static LdapServerConfiguration Server(int port, const char* bindDN, const char* bindPassword)
     {
         LdapServerConfiguration c;
@@ -55,19 +37,13 @@ protected:
     {
         LdapConfiguration configuration;
         configuration.OverwriteServerConfig(servers);
-        const std::string pem = slapd->dir + "/ca.pem";
-        LdapAuthenticationProvider provider(configuration, mutex, String(slapd->dir),
-            [pem](const String&, const String& path) {
-                std::filesystem::copy_file(pem, path.CStr(), std::filesystem::copy_options::overwrite_existing);
-            });
+        LdapAuthenticationProvider provider(configuration, mutex, String(slapd->dir), TrustList("ca"));
         SessionInfo session(SessionInfo::RoleNames{});
         const UmAuthenticationResult result = provider.AuthenticateUser(user, password, session);
         roles = session.GetRoles();
         return result;
     }
 
-    static inline Kiv::System::Um::Tests::Slapd* slapd = nullptr;
-    static inline bool started = false;
     std::mutex mutex;
     Kiv::System::Um::Tests::NotificationsFixture notifications;
 };

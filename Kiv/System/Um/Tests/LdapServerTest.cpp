@@ -10,34 +10,13 @@ using Kiv::String;
 namespace
 {
 
-class LdapServerTest : public ::testing::Test
+class LdapServerTest : public Kiv::System::Um::Tests::SlapdSuite
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        slapd = new Kiv::System::Um::Tests::Slapd();
-        started = slapd->Start();
-    }
-    static void TearDownTestSuite()
-    {
-        slapd->Stop();
-        delete slapd;
-    }
-    void SetUp() override
-    {
-        if (!started)
-        {
-            GTEST_FAIL() << "slapd did not start";
-        }
-    }
-
     // A connection whose trust store "ldap" holds the given CA.
     std::unique_ptr<LdapServer> Connect(bool startTls, const char* ca = "ca")
     {
-        const std::string pem = slapd->dir + "/" + ca + ".pem";
-        auto server = std::make_unique<LdapServer>(mutex, [pem](const String&, const String& path) {
-            std::filesystem::copy_file(pem, path.CStr(), std::filesystem::copy_options::overwrite_existing);
-        });
+        auto server = std::make_unique<LdapServer>(mutex, TrustList(ca));
         server->SetTempDir(String(slapd->dir));
         LdapServerConfiguration configuration;
         configuration.SetHostname("127.0.0.1");
@@ -49,8 +28,6 @@ protected:
         return server;
     }
 
-    static inline Kiv::System::Um::Tests::Slapd* slapd = nullptr;
-    static inline bool started = false;
     std::mutex mutex;
 };
 

@@ -5,6 +5,8 @@
 // temporary folder, on free ports, started once per suite and stopped with
 // SIGTERM at its end. Nothing of the host's LDAP configuration is used
 // beyond the schema files the package ships.
+#include "Kiv/BasicString.hpp"
+
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -18,6 +20,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -175,6 +178,42 @@ public:
     int ldapPort = 0;
     int ldapsPort = 0;
     pid_t pid = 0;
+};
+
+// One slapd for all tests of a suite.
+class SlapdSuite : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        slapd = new Slapd();
+        started = slapd->Start();
+    }
+    static void TearDownTestSuite()
+    {
+        slapd->Stop();
+        delete slapd;
+        slapd = nullptr;
+    }
+    void SetUp() override
+    {
+        if (!started)
+        {
+            GTEST_FAIL() << "slapd did not start";
+        }
+    }
+
+    // Writes the named CA of the test folder as the trust list.
+    static std::function<void(const Kiv::String&, const Kiv::String&)> TrustList(const char* ca)
+    {
+        const std::string pem = slapd->dir + "/" + ca + ".pem";
+        return [pem](const Kiv::String&, const Kiv::String& path) {
+            std::filesystem::copy_file(pem, path.CStr(), std::filesystem::copy_options::overwrite_existing);
+        };
+    }
+
+    static inline Slapd* slapd = nullptr;
+    static inline bool started = false;
 };
 
 } // namespace Kiv::System::Um::Tests

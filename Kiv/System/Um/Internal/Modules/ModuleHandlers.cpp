@@ -29,6 +29,27 @@ SessionManagement& GetSessionManagement(IUserManagerAccess& userManager)
     return *sessions;
 }
 
+// Hands every provider of a module of that kind to the session management
+// (add or remove), then notifies and logs per provider.
+template <class Kind, class Provider, class Change>
+void ForEachProvider(IUserManagerAccess* userManager, IUmModule& module,
+    std::vector<std::shared_ptr<Provider>> (Kind::*providers)(), Change change,
+    void (UmSecurityNotifications::*notify)(const String&), const char* message,
+    System::Commons::Diagnostics::Logging::Internal::LogAdapter& log)
+{
+    auto* kind = dynamic_cast<Kind*>(&module);
+    if (userManager == nullptr || kind == nullptr)
+    {
+        return;
+    }
+    for (const auto& provider : (kind->*providers)())
+    {
+        change(GetSessionManagement(*userManager), provider);
+        (Kiv::Singleton<UmSecurityNotifications>::GetInstance().*notify)(module.GetModuleName());
+        LogFormat(log, LogLevel::Debug, message, module.GetModuleName());
+    }
+}
+
 } // namespace
 
 bool AuthenticationModuleHandler::Handles(IUmModule& module)
@@ -38,36 +59,18 @@ bool AuthenticationModuleHandler::Handles(IUmModule& module)
 
 void AuthenticationModuleHandler::AfterStartup(IUmModule& module)
 {
-    auto* authentication = dynamic_cast<IUmAuthenticationModule*>(&module);
-    if (userManager == nullptr || authentication == nullptr)
-    {
-        return;
-    }
-    for (const auto& provider : authentication->GetAuthenticationProviders())
-    {
-        GetSessionManagement(*userManager).AddAuthenticationProvider(provider);
-        Kiv::Singleton<UmSecurityNotifications>::GetInstance().SendAuthenticationProviderRegisteredNotification(
-            module.GetModuleName());
-        LogFormat(log, LogLevel::Debug, "UM authentication provider for module {0} was registered.",
-            module.GetModuleName());
-    }
+    ForEachProvider(userManager, module, &IUmAuthenticationModule::GetAuthenticationProviders,
+        [](SessionManagement& s, const auto& p) { s.AddAuthenticationProvider(p); },
+        &UmSecurityNotifications::SendAuthenticationProviderRegisteredNotification,
+        "UM authentication provider for module {0} was registered.", log);
 }
 
 void AuthenticationModuleHandler::BeforeStop(IUmModule& module)
 {
-    auto* authentication = dynamic_cast<IUmAuthenticationModule*>(&module);
-    if (userManager == nullptr || authentication == nullptr)
-    {
-        return;
-    }
-    for (const auto& provider : authentication->GetAuthenticationProviders())
-    {
-        GetSessionManagement(*userManager).RemoveAuthenticationProvider(provider);
-        Kiv::Singleton<UmSecurityNotifications>::GetInstance().SendAuthenticationProviderUnregisteredNotification(
-            module.GetModuleName());
-        LogFormat(log, LogLevel::Debug, "UM authentication provider for module {0} was unregistered.",
-            module.GetModuleName());
-    }
+    ForEachProvider(userManager, module, &IUmAuthenticationModule::GetAuthenticationProviders,
+        [](SessionManagement& s, const auto& p) { s.RemoveAuthenticationProvider(p); },
+        &UmSecurityNotifications::SendAuthenticationProviderUnregisteredNotification,
+        "UM authentication provider for module {0} was unregistered.", log);
 }
 
 bool AuthorizationModuleHandler::Handles(IUmModule& module)
@@ -77,36 +80,18 @@ bool AuthorizationModuleHandler::Handles(IUmModule& module)
 
 void AuthorizationModuleHandler::AfterStartup(IUmModule& module)
 {
-    auto* authorization = dynamic_cast<IUmAuthorizationModule*>(&module);
-    if (userManager == nullptr || authorization == nullptr)
-    {
-        return;
-    }
-    for (const auto& provider : authorization->GetAuthorizationProviders())
-    {
-        GetSessionManagement(*userManager).AddAuthorizationProvider(provider);
-        Kiv::Singleton<UmSecurityNotifications>::GetInstance().SendAuthorizationProviderRegisteredNotification(
-            module.GetModuleName());
-        LogFormat(log, LogLevel::Debug, "UM authorization provider for module {0} was registered.",
-            module.GetModuleName());
-    }
+    ForEachProvider(userManager, module, &IUmAuthorizationModule::GetAuthorizationProviders,
+        [](SessionManagement& s, const auto& p) { s.AddAuthorizationProvider(p); },
+        &UmSecurityNotifications::SendAuthorizationProviderRegisteredNotification,
+        "UM authorization provider for module {0} was registered.", log);
 }
 
 void AuthorizationModuleHandler::BeforeStop(IUmModule& module)
 {
-    auto* authorization = dynamic_cast<IUmAuthorizationModule*>(&module);
-    if (userManager == nullptr || authorization == nullptr)
-    {
-        return;
-    }
-    for (const auto& provider : authorization->GetAuthorizationProviders())
-    {
-        GetSessionManagement(*userManager).RemoveAuthorizationProvider(provider);
-        Kiv::Singleton<UmSecurityNotifications>::GetInstance().SendAuthorizationProviderUnregisteredNotification(
-            module.GetModuleName());
-        LogFormat(log, LogLevel::Debug, "UM authorization provider for module {0} was unregistered.",
-            module.GetModuleName());
-    }
+    ForEachProvider(userManager, module, &IUmAuthorizationModule::GetAuthorizationProviders,
+        [](SessionManagement& s, const auto& p) { s.RemoveAuthorizationProvider(p); },
+        &UmSecurityNotifications::SendAuthorizationProviderUnregisteredNotification,
+        "UM authorization provider for module {0} was unregistered.", log);
 }
 
 } // namespace Kiv::System::Um::Internal::Modules
