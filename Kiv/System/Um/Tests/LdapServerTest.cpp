@@ -80,6 +80,20 @@ TEST_F(LdapServerTest, ServerSignedByAnUnknownCaOrWithoutTrustStoreIsRefused)
     configuration.SetTrustStoreName("");
     noStore->ApplyConfiguration(configuration);
     EXPECT_THROW(noStore->Init(), LdapException);
+
+    // Pins that a trust-list folder placed by someone else (here a link) was
+    // written through.
+    const std::string planted = slapd->dir + "/planted";
+    std::filesystem::create_directories(planted + "/target");
+    std::filesystem::create_directory_symlink(planted + "/target", planted + "/ldaptrustlist");
+    auto server = std::make_unique<LdapServer>(mutex, TrustList("ca"));
+    server->SetTempDir(String(planted));
+    server->ApplyConfiguration(startTls->GetConfiguration());
+    EXPECT_THROW(server->Init(), LdapException);
+    EXPECT_TRUE(std::filesystem::is_empty(planted + "/target"));
+    auto unset = std::make_unique<LdapServer>(mutex, TrustList("ca"));
+    unset->ApplyConfiguration(startTls->GetConfiguration());
+    EXPECT_THROW(unset->Init(), LdapException);
 }
 
 TEST_F(LdapServerTest, BindFailuresAndSearchLimits)

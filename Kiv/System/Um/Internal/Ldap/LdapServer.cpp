@@ -7,7 +7,9 @@
 
 #include <ldap.h>
 
+#include <cerrno>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace Kiv::System::Um::Internal::Ldap
 {
@@ -32,6 +34,17 @@ bool IsPlainName(const String& name)
 {
     return !name.empty() && name != "." && name != ".." && name.GetStdString().find('/') == std::string::npos &&
            name.GetStdString().find('\0') == std::string::npos;
+}
+
+bool MakeOwnFolder(const String& path)
+{
+    if (::mkdir(path.CStr(), 0700) != 0 && errno != EEXIST)
+    {
+        return false;
+    }
+    struct stat info{};
+    return ::lstat(path.CStr(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() &&
+           (info.st_mode & 0022) == 0;
 }
 
 } // namespace
@@ -67,9 +80,15 @@ void LdapServer::ApplyConfiguration(const LdapServerConfiguration& newConfigurat
         // cannot be switched off by leaving the store out.
         return;
     }
+    // The folders are the system's own: created 0700, and an existing one
+    // must be a real folder of this user, never a link someone else placed.
     const String folder = tempDir + "/ldaptrustlist";
-    ::mkdir(folder.CStr(), 0700);
-    ::mkdir((folder + "/" + store).CStr(), 0700);
+    if (tempDir.empty() || !MakeOwnFolder(folder) || !MakeOwnFolder(folder + "/" + store))
+    {
+        LogFormat(log, LogLevel::Error, "trust list folder below '{0}' is not usable for ldap server {1}", tempDir,
+            configuration.GetHostname());
+        return;
+    }
     const String path = String::Format("{0}/ldaptrustlist/{1}/trustlist.pem", tempDir, store);
     trustListWriter(store, path);
     trustedCaFile = path;

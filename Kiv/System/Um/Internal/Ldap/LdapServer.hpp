@@ -39,7 +39,8 @@ public:
 
     void ApplyConfiguration(const LdapServerConfiguration& configuration);
     const LdapServerConfiguration& GetConfiguration() const noexcept { return configuration; }
-    // The folder below which the trust lists are written; the system's own.
+    // The folder below which the trust lists are written; the system's own
+    // (user management's settings name it). Unset, TLS connections fail.
     void SetTempDir(const String& folder) { tempDir = folder; }
     void SetTrustedCaFile(const String& path) { trustedCaFile = path; }
     void EnableStartTls() noexcept { startTls = true; }
@@ -73,7 +74,7 @@ private:
     bool ldaps = false;
     std::mutex& sharedMutex;
     LdapServerConfiguration configuration;
-    String tempDir{"/tmp/"};
+    String tempDir;
     TrustListWriter trustListWriter;
 };
 
