@@ -13,7 +13,7 @@ using Kiv::System::Um::Commons::UmAuthenticationResult;
 namespace
 {
 
-class LdapAuthenticationProviderTest : public Kiv::System::Um::Tests::SlapdSuite
+class LdapAuthenticationProviderSystemTest : public Kiv::System::Um::Tests::SlapdSuite
 {
 protected:
     static LdapServerConfiguration Server(int port, const char* bindDN, const char* bindPassword)
@@ -48,7 +48,7 @@ protected:
     Kiv::System::Um::Tests::NotificationsFixture notifications;
 };
 
-TEST_F(LdapAuthenticationProviderTest, SearchThenBindTriesTheNextServerOnlyWhenOneFails)
+TEST_F(LdapAuthenticationProviderSystemTest, SearchThenBindTriesTheNextServerOnlyWhenOneFails)
 {
     const int unreachable = Kiv::System::Um::Tests::Slapd::FreePort();
     const auto good = Server(slapd->ldapPort, "cn=admin,dc=example,dc=com", "secret");
@@ -74,7 +74,7 @@ TEST_F(LdapAuthenticationProviderTest, SearchThenBindTriesTheNextServerOnlyWhenO
 
 // Pins that the direct-bind search covered the subtree with a size limit of
 // 2, so a user whose entry has children could not log in.
-TEST_F(LdapAuthenticationProviderTest, DirectBindReadsTheUsersOwnEntry)
+TEST_F(LdapAuthenticationProviderSystemTest, DirectBindReadsTheUsersOwnEntry)
 {
     const auto direct = Server(slapd->ldapPort, "uid=$$USER$$,ou=people,dc=example,dc=com", "");
     SessionInfo::RoleNames roles;

@@ -10,7 +10,7 @@ using Kiv::String;
 namespace
 {
 
-class LdapServerTest : public Kiv::System::Um::Tests::SlapdSuite
+class LdapServerSystemTest : public Kiv::System::Um::Tests::SlapdSuite
 {
 protected:
     // A connection whose trust store "ldap" holds the given CA.
@@ -31,7 +31,7 @@ protected:
     std::mutex mutex;
 };
 
-TEST_F(LdapServerTest, StartTlsAndLdapsVerifyTheServerWithTheTrustStore)
+TEST_F(LdapServerSystemTest, StartTlsAndLdapsVerifyTheServerWithTheTrustStore)
 {
     for (const bool startTls : {true, false})
     {
@@ -55,7 +55,7 @@ TEST_F(LdapServerTest, StartTlsAndLdapsVerifyTheServerWithTheTrustStore)
 
 // Pins that an unknown CA, or no trust store at all, still let the
 // connection through (verification was switched off process-wide).
-TEST_F(LdapServerTest, ServerSignedByAnUnknownCaOrWithoutTrustStoreIsRefused)
+TEST_F(LdapServerSystemTest, ServerSignedByAnUnknownCaOrWithoutTrustStoreIsRefused)
 {
     auto startTls = Connect(true, "otherca");
     EXPECT_THROW(startTls->Init(), LdapException);
@@ -96,7 +96,7 @@ TEST_F(LdapServerTest, ServerSignedByAnUnknownCaOrWithoutTrustStoreIsRefused)
     EXPECT_THROW(unset->Init(), LdapException);
 }
 
-TEST_F(LdapServerTest, BindFailuresAndSearchLimits)
+TEST_F(LdapServerSystemTest, BindFailuresAndSearchLimits)
 {
     auto server = Connect(true);
     server->Init();

@@ -13,7 +13,7 @@ namespace
 
 // Runs the probe with nss_wrapper preloaded and the module as its only
 // backend; the host's nsswitch.conf and files are never consulted.
-class NssWrapperTest : public NssFixture
+class NssWrapperSystemTest : public NssFixture
 {
 protected:
     std::string RunProbe(const std::string& user, const std::string& group)
@@ -71,7 +71,7 @@ protected:
     }
 };
 
-TEST_F(NssWrapperTest, CLibraryLookupsFindTheDatabaseUsersThroughTheModule)
+TEST_F(NssWrapperSystemTest, CLibraryLookupsFindTheDatabaseUsersThroughTheModule)
 {
     EXPECT_EQ(RunProbe("alice", "restricted_sftp"),
         "passwd alice 2000 100 /opt/tolvane /bin/bash\n"
