@@ -425,6 +425,34 @@ void UmSecurityNotifications::SendLdapConfigEnabledNotification()
     Send(Id::LdapEnabled, "LDAP enabled");
 }
 
+void UmSecurityNotifications::SendLdapServerLoggedInNotification(const String& hostname, const String& comment)
+{
+    Send(Id::LdapServerLoggedIn, String::Format("LDAP server logged in. Hostname: {0}, Comment: {1}", hostname, comment),
+        MakeInfo({{"hostname", hostname}, {"comment", comment}}));
+}
+
+void UmSecurityNotifications::SendLdapServerLoginFailedNotification(
+    const String& hostname, const String& comment, const String& error)
+{
+    Send(Id::LdapServerLoginFailed,
+        String::Format("LDAP server login failed. Hostname: {0}, Comment: {1}, Error: {2}", hostname, comment, error),
+        MakeInfo({{"hostname", hostname}, {"comment", comment}, {"error", error}}));
+}
+
+void UmSecurityNotifications::SendLdapServerSetupedNotification(const String& hostname, const String& comment)
+{
+    Send(Id::LdapServerSetuped, String::Format("LDAP server setuped. Hostname: {0}, Comment: {1}", hostname, comment),
+        MakeInfo({{"hostname", hostname}, {"comment", comment}}));
+}
+
+void UmSecurityNotifications::SendLdapServerSetupFailedNotification(
+    const String& hostname, const String& comment, const String& error)
+{
+    Send(Id::LdapServerSetupFailed,
+        String::Format("LDAP server login failed. Hostname: {0}, Comment: {1}, Error: {2}", hostname, comment, error),
+        MakeInfo({{"hostname", hostname}, {"comment", comment}, {"error", error}}));
+}
+
 void UmSecurityNotifications::SendLdapConfigDisabledNotification()
 {
     Send(Id::LdapDisabled, "LDAP disabled");

@@ -109,6 +109,10 @@ public:
     void SendGlobalBlocklistChangedNotification();
     void SendSessionPolicyChangedNotification();
     void SendLdapConfigEnabledNotification();
+    void SendLdapServerLoggedInNotification(const String& hostname, const String& comment);
+    void SendLdapServerLoginFailedNotification(const String& hostname, const String& comment, const String& error);
+    void SendLdapServerSetupedNotification(const String& hostname, const String& comment);
+    void SendLdapServerSetupFailedNotification(const String& hostname, const String& comment, const String& error);
     void SendLdapConfigDisabledNotification();
     void SendOnLdapConfigChangeNotification(const String& filePath, Services::Internal::UserManagerConfigError error);
     void SendModuleConfigInvalidNotification(const String& error);
