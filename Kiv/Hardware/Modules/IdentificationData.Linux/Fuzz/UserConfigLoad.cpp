@@ -1,13 +1,10 @@
 // Reads arbitrary text as a "DiUserConfigurationDocument": whatever the file
 // holds, reading ends in the two texts or in the system's exception.
-#include "Kiv/AppDomain.hpp"
 #include "Kiv/BasicString.hpp"
-#include "Kiv/Singleton.hpp"
-#include "Kiv/System/Commons/Diagnostics/Logging/LogManager.hpp"
-#include "Kiv/System/Ve/Internal/ServiceFactory.hpp"
 #include "Kiv/Exception.hpp"
 #include "Kiv/Hardware/Modules/IdentificationData.Linux/SettingsDataModule.hpp"
 #include "Kiv/Hardware/Modules/IdentificationData.Linux/UserConfig.hpp"
+#include "Kiv/System/Commons/Tests/FuzzProcessOnce.hpp"
 #include "Kiv/System/Commons/Xml/XmlConfigDocument.hpp"
 
 #include <cstddef>
@@ -18,31 +15,10 @@ using Kiv::Hardware::Modules::IdentificationData::Linux::SettingsDataModule;
 using Kiv::Hardware::Modules::IdentificationData::Linux::UserConfig;
 using Kiv::System::Commons::Xml::XmlConfigDocument;
 
-namespace
-{
-
-// The reader's warnings need a log manager; nothing is written.
-void EnsureRuntime()
-{
-    static const bool ready = [] {
-        if (!Kiv::Singleton<Kiv::AppDomain>::IsCreated())
-        {
-            Kiv::Singleton<Kiv::AppDomain>::CreateInstance();
-        }
-        using Kiv::System::Commons::Diagnostics::Logging::LogLevel;
-        using Kiv::System::Commons::Diagnostics::Logging::LogManager;
-        Kiv::System::Ve::Internal::ServiceFactory::CreateServiceFactory();
-        LogManager::Create(LogLevel::Off, nullptr, false, nullptr);
-        return true;
-    }();
-    (void)ready;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    EnsureRuntime();
+    // The modules log; the process set-up turns logging off.
+    Kiv::System::Commons::Tests::SetUpFuzzProcessOnce();
     UserConfig config;
     try
     {
